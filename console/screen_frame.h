@@ -1,0 +1,18 @@
+// The standard screen: three double-framed boxes, the colours and the heading.
+#pragma once
+#include <cstdint>
+
+namespace vorn {
+
+void SetNormalColours();   // NormalColour on BackgroundColour
+void SetInverseColours();  // BackgroundColour on NormalColour
+void DrawFrame(int16_t top, int16_t left, int16_t bottom, int16_t right);
+void ClearArea(int16_t top, int16_t left, int16_t bottom, int16_t right);
+void DrawHeading();
+void DrawStandardScreen();
+// The boxes of the main program (the installer uses columns 6 to 74).
+void ClearHeadingBox();  // rows 2-7
+void ClearWorkBox();     // rows 10-18
+void ClearHelpBox();     // rows 21-24
+
+}  // namespace vorn

@@ -1,0 +1,7 @@
+#include "desk/desk_state.h"
+
+namespace vorn {
+
+DeskState Desk;
+
+}  // namespace vorn

@@ -1,0 +1,9 @@
+// Approving new announcements and removing old ones.
+#pragma once
+
+namespace vorn {
+
+void ApproveAnnouncements();
+void RemoveOldAnnouncements();
+
+}  // namespace vorn

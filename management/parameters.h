@@ -1,0 +1,8 @@
+// The form that sets the installation's parameters.
+#pragma once
+
+namespace vorn {
+
+void SetInitialParameters();
+
+}  // namespace vorn

@@ -1,0 +1,50 @@
+// The one place through which the program reaches the platform. The program entry
+// installs the real services; tests install fakes.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+class Console;
+class FileSystem;
+class Host;
+
+struct Platform {
+  FileSystem* files = nullptr;
+  Console* console = nullptr;
+  Host* host = nullptr;
+};
+
+Platform& Env();
+inline FileSystem& Files() { return *Env().files; }
+inline Console& Con() { return *Env().console; }
+inline Host& TheHost() { return *Env().host; }
+
+// Ends the program: gives the terminal back and exits with `exitCode`.
+[[noreturn]] void EndProgram(int exitCode);
+
+// A fatal error on one of the program's own files: the terminal is given back, one
+// line naming the DOS error code goes to standard error, and the program exits with
+// that code.
+[[noreturn]] void FatalDosError(uint16_t dosError, std::string_view what);
+
+// Store updates that must not be cut short (an append, a removal, a settings save,
+// a condense) run inside a CriticalSection. A request to end the program (SIGTERM,
+// SIGHUP, a lost terminal) that arrives meanwhile takes effect when the outermost
+// section ends; outside any section it takes effect at once.
+class CriticalSection {
+ public:
+  CriticalSection();
+  ~CriticalSection();
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+};
+bool InCriticalSection();
+// Asks the program to end with `exitCode`; safe to call from a signal handler only
+// through the async-safe flag the real console keeps (see termination.h).
+void RequestTermination(int exitCode);
+// Ends the program now if a termination was requested and no critical section is open.
+void HonourTerminationRequest();
+
+}  // namespace vorn

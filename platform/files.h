@@ -1,0 +1,37 @@
+// Files and byte-range locks as the old file services offered them, on top of the
+// host's file system. Every call answers with an old DOS error code (0 success).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+// Access in bits 0-2 of an open mode: 0 read, 1 write, 2 read/write. Sharing bits
+// are accepted and ignored: every open lets others read and write, and integrity
+// rests on the byte-range locks.
+inline constexpr uint8_t kOpenReadDenyNone = 0x40;
+inline constexpr uint8_t kOpenReadWriteDenyNone = 0x42;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual uint16_t Open(const std::string& path, uint8_t mode, uint16_t& handle) = 0;
+  virtual uint16_t Create(const std::string& path, uint16_t& handle) = 0;  // read/write; an existing file is emptied
+  virtual uint16_t Close(uint16_t handle) = 0;
+  // method 0 from the start, 1 from the current position, 2 from the end.
+  virtual uint16_t Seek(uint16_t handle, int method, int64_t distance, int64_t& position) = 0;
+  // A read or write of a range that another instance holds locked fails with 33.
+  virtual uint16_t Read(uint16_t handle, void* buffer, size_t count, size_t& done) = 0;
+  virtual uint16_t Write(uint16_t handle, const void* buffer, size_t count, size_t& done) = 0;
+  virtual uint16_t Lock(uint16_t handle, uint32_t offset, uint32_t length) = 0;
+  virtual uint16_t Unlock(uint16_t handle, uint32_t offset, uint32_t length) = 0;
+  virtual uint16_t Flush(uint16_t handle) = 0;  // data reaches the disk
+  virtual uint16_t Delete(const std::string& path) = 0;
+  virtual uint16_t RenameNoReplace(const std::string& from, const std::string& to) = 0;  // 5 when `to` exists
+  virtual uint16_t ReplaceFile(const std::string& from, const std::string& to) = 0;      // atomic rename over `to`
+  virtual uint16_t MakeDirectory(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,2 @@
+// The installer program.
+int main() { return 0; }

@@ -1,0 +1,40 @@
+// The index file VORNMSG.NDX: 120-byte records, record n at byte (n + 7) * 120.
+// Records -7..-1 hold the settings, record 0 the counts, 1..N the announcements.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+inline constexpr int kRecordSize = 120;
+inline constexpr size_t kOwnerCapacity = 65;
+inline constexpr size_t kTitleCapacity = 40;
+inline constexpr size_t kPasswordCapacity = 8;
+inline constexpr char UnapprovedMark = '\x07';
+inline constexpr char RemovedMark = '\x08';
+inline constexpr int kMaxAnnouncements = 999;  // message file names have three digits
+
+struct IndexRecord {
+  std::string Owner;     // capacity 65
+  uint16_t FirstDay = 0;
+  uint16_t LastDay = 0;
+  std::string Title;     // capacity 40; first byte may be a status mark
+  std::string Password;  // capacity 8
+};
+
+// The 120-byte image of a record, and a record from such an image (a shorter image
+// gives only the texts that lie within it).
+std::string EncodeIndexRecord(const IndexRecord& record);
+IndexRecord DecodeIndexRecord(const std::string& image);
+
+// The four record operations. Each retries a failed call until it succeeds or the
+// user presses ESC, showing the letter and DOS error code at column 77, row 25.
+void ReadIndexRecord(int32_t n, IndexRecord& record);
+void WriteIndexRecord(int32_t n, const IndexRecord& record);
+void LockIndexRecord(int32_t n);
+void UnlockIndexRecord(int32_t n);
+
+// `Title` led by a status mark, cut to 40 characters.
+std::string MarkTitle(char mark, const std::string& title);
+
+}  // namespace vorn
