@@ -1,0 +1,5 @@
+#include "management/export_import.h"
+// Not built yet: an empty stand-in so that every program links while this unit is written.
+namespace vorn {
+void ExportImportMenu() {}
+}  // namespace vorn

@@ -1,0 +1,8 @@
+// Publishing the printable news sheet.
+#pragma once
+
+namespace vorn {
+
+void PublishNewsSheet();
+
+}  // namespace vorn
