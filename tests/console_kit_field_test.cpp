@@ -135,6 +135,7 @@ TEST_F(FieldTest, PickDateStepsByDaysAndWeeksAndShowsTheWeekday) {
       {"other keys are ignored", 3, 6, 1993, "<H><F10>x\t<Del>\r", "3/6/1993   Sat ", ResultNext},
       {"ESC", 3, 6, 1993, " \x1B", "3/7/1993   Sun ", ResultQuit},
       {"no step before the calendar's first day", 1, 3, 1980, "<L>\b\r", "1/1/1980   Tue ", ResultNext},
+      {"no step past the calendar's last day", 6, 1, 2159, "<R> \r", "6/5/2159   Tue ", ResultNext},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
