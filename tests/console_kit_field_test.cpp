@@ -286,7 +286,7 @@ TEST_F(PasswordTest, ClearanceTypeDecidesWhoIsAsked) {
   }
 }
 
-TEST_F(PasswordTest, OneCharacterPasswordNeverReadsAsASpecialAnswer) {
+TEST_F(PasswordTest, OneCharacterPasswordNeverReadsAsNotAskedOrCancelled) {
   for (int c = 0x20; c <= 0xFF; ++c) {
     con.AddKeys(std::string(1, static_cast<char>(c)) + "\r");
     std::string password;
