@@ -2,7 +2,6 @@
 // operations with their retry step while another station holds a lock.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "desk/desk_state.h"
@@ -84,23 +83,10 @@ TEST(IndexRecordTitle, AMarkLeadsTheTitleAndPushesOutItsLastCharacter) {
   EXPECT_EQ(MarkTitle(RemovedMark, ""), "\x08");
 }
 
-// A console that lets a test act between the retries of a record operation.
-class RetryConsole : public FakeConsole {
- public:
-  std::function<void(int wait)> onWait;
-  int waits = 0;
-  bool WaitForKey(int milliseconds) override {
-    ++waits;
-    if (onWait) onWait(waits);
-    return FakeConsole::WaitForKey(milliseconds);
-  }
-};
-
 class IndexRecords : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    Env().console = &con_;
     WriteWholeFile(Desk.IndexPath, "");
     OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
     ASSERT_EQ(LastDosError, DosOk);
@@ -109,9 +95,8 @@ class IndexRecords : public testing::StoreTest {
   // The other station locks record n (120 bytes at (n + 7) * 120).
   void StationLocks(int32_t n) { ASSERT_EQ(station_.Lock(stationHandle_, (n + 7) * 120, 120), DosOk); }
   void StationUnlocks(int32_t n) { ASSERT_EQ(station_.Unlock(stationHandle_, (n + 7) * 120, 120), DosOk); }
-  std::string Status() const { return con_.RowText(25, 77, 80); }
+  std::string Status() const { return console_.RowText(25, 77, 80); }
 
-  RetryConsole con_;
   PosixFileSystem station_;
   uint16_t stationHandle_ = 0;
 };
@@ -147,29 +132,29 @@ TEST_F(IndexRecords, ReadingBeyondTheEndGivesAnEmptyRecord) {
 TEST_F(IndexRecords, ReadOfLockedRecordRetriesUntilReleased) {
   WriteIndexRecord(5, {"owner", 5, 6, "title", "pw"});
   StationLocks(5);
-  con_.SetAttribute(0x1E);
-  con_.onWait = [&](int wait) {
+  console_.SetAttribute(0x1E);
+  console_.onWait = [&](int wait) {
     EXPECT_EQ(Status(), "R33 ");
-    EXPECT_EQ(con_.CellAt(77, 25).attr, 0x1E);
-    EXPECT_EQ(con_.WhereX(), 11);
-    EXPECT_EQ(con_.WhereY(), 24);
+    EXPECT_EQ(console_.CellAt(77, 25).attr, 0x1E);
+    EXPECT_EQ(console_.WhereX(), 11);
+    EXPECT_EQ(console_.WhereY(), 24);
     if (wait == 3) StationUnlocks(5);
   };
   IndexRecord r;
   ReadIndexRecord(5, r);
   EXPECT_EQ(LastDosError, DosOk);
   EXPECT_EQ(r.Owner, "owner");
-  EXPECT_EQ(con_.waits, 3);
+  EXPECT_EQ(console_.waits, 3);
   // Each retry rests 10 ms instead of spinning.
-  EXPECT_EQ(con_.ElapsedMilliseconds(), 30);
+  EXPECT_EQ(console_.ElapsedMilliseconds(), 30);
   EXPECT_EQ(Status(), "R33 ");  // stays until the screen is redrawn
 }
 
 TEST_F(IndexRecords, EscAbandonsALockedReadWithEmptyTexts) {
   WriteIndexRecord(5, {"owner", 5, 6, "title", "pw"});
   StationLocks(5);
-  con_.onWait = [&](int wait) {
-    if (wait == 2) con_.AddKeys("\x1B");
+  console_.onWait = [&](int wait) {
+    if (wait == 2) console_.AddKeys("\x1B");
   };
   IndexRecord r{"stale", 1, 2, "stale", "stale"};
   ReadIndexRecord(5, r);
@@ -178,20 +163,20 @@ TEST_F(IndexRecords, EscAbandonsALockedReadWithEmptyTexts) {
   EXPECT_EQ(r.Title, "");
   EXPECT_EQ(r.Password, "");
   EXPECT_EQ(Status(), "R33 ");
-  EXPECT_EQ(con_.KeysLeft(), 0u);
+  EXPECT_EQ(console_.KeysLeft(), 0u);
 }
 
 TEST_F(IndexRecords, OtherKeysDoNotEndTheRetriesAndExtendedKeysCountByteByByte) {
   StationLocks(0);
-  con_.AddScan(0x44);  // F10: its two bytes are taken at two failures
-  con_.AddKeys("a");
-  con_.onWait = [&](int wait) {
+  console_.AddScan(0x44);  // F10: its two bytes are taken at two failures
+  console_.AddKeys("a");
+  console_.onWait = [&](int wait) {
     if (wait == 3) StationUnlocks(0);
   };
   LockIndexRecord(0);
   EXPECT_EQ(LastDosError, DosOk);
-  EXPECT_EQ(con_.waits, 3);
-  EXPECT_EQ(con_.KeysLeft(), 0u);
+  EXPECT_EQ(console_.waits, 3);
+  EXPECT_EQ(console_.KeysLeft(), 0u);
   EXPECT_EQ(Status(), "L33 ");
   EXPECT_EQ(station_.Lock(stationHandle_, 840, 120), DosLockViolation);  // ours now
   UnlockIndexRecord(0);
@@ -200,11 +185,11 @@ TEST_F(IndexRecords, OtherKeysDoNotEndTheRetriesAndExtendedKeysCountByteByByte) 
 
 TEST_F(IndexRecords, AnAbandonedLockLeavesTheRecordUnlockedAndItsUnlockHarmless) {
   StationLocks(3);
-  con_.AddKeys("\x1B");
+  console_.AddKeys("\x1B");
   LockIndexRecord(3);
   EXPECT_EQ(LastDosError, DosLockViolation);
   EXPECT_EQ(Status(), "L33 ");
-  EXPECT_EQ(con_.waits, 0);
+  EXPECT_EQ(console_.waits, 0);
   // The caller goes on to write without the lock, and then unlocks.
   StationUnlocks(3);
   WriteIndexRecord(3, {"owner", 1, 1, "t", ""});
@@ -216,8 +201,8 @@ TEST_F(IndexRecords, AnAbandonedLockLeavesTheRecordUnlockedAndItsUnlockHarmless)
 TEST_F(IndexRecords, WriteOfLockedRecordRetriesWithLetterRAndLeavesTheRecordOnEsc) {
   WriteIndexRecord(2, {"before", 1, 1, "t", ""});
   StationLocks(2);
-  con_.onWait = [&](int wait) {
-    if (wait == 2) con_.AddKeys("\x1B");
+  console_.onWait = [&](int wait) {
+    if (wait == 2) console_.AddKeys("\x1B");
   };
   WriteIndexRecord(2, {"after", 1, 1, "t", ""});
   EXPECT_EQ(LastDosError, DosLockViolation);
@@ -234,7 +219,7 @@ TEST_F(IndexRecords, LockedRecordIsStillOursToReadAndWrite) {
   IndexRecord r;
   ReadIndexRecord(4, r);
   EXPECT_EQ(r.Owner, "mine");
-  EXPECT_EQ(con_.waits, 0);
+  EXPECT_EQ(console_.waits, 0);
   EXPECT_EQ(station_.Lock(stationHandle_, 11 * 120, 120), DosLockViolation);
   UnlockIndexRecord(4);
 }
@@ -250,7 +235,7 @@ TEST_F(IndexRecords, WithoutLockingLocksAndUnlocksDoNothingAndShowNothing) {
   LockIndexRecord(1);
   EXPECT_EQ(station_.Lock(stationHandle_, 8 * 120, 120), DosOk);  // we took nothing
   EXPECT_EQ(Status(), "    ");
-  EXPECT_EQ(con_.waits, 0);
+  EXPECT_EQ(console_.waits, 0);
 }
 
 }  // namespace

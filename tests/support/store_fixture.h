@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/env.h"
@@ -30,6 +31,19 @@ struct Posting {
   std::string Phone = "555-0100";
 };
 
+// A fake console that lets a test act at every wait, such as between the retries
+// of a record operation (release a lock, press ESC).
+class WatchedConsole : public FakeConsole {
+ public:
+  std::function<void(int wait)> onWait;  // wait counts from 1
+  int waits = 0;
+  bool WaitForKey(int milliseconds) override {
+    ++waits;
+    if (onWait) onWait(waits);
+    return FakeConsole::WaitForKey(milliseconds);
+  }
+};
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -50,7 +64,7 @@ class StoreTest : public ::testing::Test {
 
   TempDir dir_;
   PosixFileSystem files_;
-  FakeConsole console_;
+  WatchedConsole console_;
 
  private:
   Platform saved_;
