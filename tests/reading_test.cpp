@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "desk/desk_state.h"
 #include "desk/reading.h"
+#include "support/desk_user_fixture.h"
 
 namespace vorn {
 namespace {
@@ -55,6 +57,135 @@ TEST(IsCurrent, DaysCompareAsUnsignedNumbers) {
   record.FirstDay = 0;
   record.LastDay = 32767;
   EXPECT_FALSE(IsCurrent(record));
+}
+
+// ---- Browse ----
+
+std::string Repeat(const std::string& keys, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += keys;
+  return script;
+}
+
+// How many keys a script holds.
+size_t KeyCount(const std::string& script) {
+  size_t count = 0;
+  for (size_t i = 0; i < script.size(); ++count) i = script[i] == '<' ? script.find('>', i) + 1 : i + 1;
+  return count;
+}
+
+class BrowseTest : public testing::DeskUserTest {
+ protected:
+  // The titles on the page, the highlighted one in brackets: "01 [02] 03".
+  std::string Page() const {
+    const uint8_t inverse = static_cast<uint8_t>(Desk.NormalColour << 4 | Desk.BackgroundColour);
+    std::string page;
+    for (int row = 10; row <= 18; ++row) {
+      const std::string title = Row(row, 20, 59);
+      if (title.empty()) continue;
+      if (!page.empty()) page += " ";
+      page += con_.CellAt(20, row).attr == inverse ? "[" + title + "]" : title;
+    }
+    return page;
+  }
+};
+
+struct BrowseStep {
+  std::string keys;  // pressed after the page before is seen
+  std::string page;  // the page at the next key
+};
+
+struct BrowseCase {
+  const char* name;
+  std::string records;  // see PostPattern
+  std::vector<BrowseStep> steps;
+};
+
+const std::string kDownTo9 = Repeat("<D>", 8);
+const std::string kAllNine = "01 02 03 04 05 06 07 08 [09]";
+
+const BrowseCase kBrowseCases[] = {
+    {"NineCurrentFillOnePageAndTheScanHasReachedTheEnd",
+     "ccccccccc",
+     {{"", "[01] 02 03 04 05 06 07 08 09"},
+      {kDownTo9, kAllNine},
+      {"<D>", kAllNine},
+      {"<PgDn>", kAllNine},
+      {"<PgUp>", kAllNine}}},
+    {"DownOnTheLastRowScrollsByOneOntoAShorterLastPage",
+     "cccccccccfff",
+     {{kDownTo9 + "<D>", "02 03 04 05 06 07 08 [09]"},
+      {"<D><PgDn>", "02 03 04 05 06 07 08 [09]"},
+      {Repeat("<U>", 7), "[02] 03 04 05 06 07 08 09"},
+      {"<U>", "[01] 02 03 04 05 06 07 08 09"}}},
+    {"FirstScrollByOneLooksUnchangedWhenRecordOneIsNotCurrent",
+     "fccccccccccc",
+     {{"", "[02] 03 04 05 06 07 08 09 10"},
+      {kDownTo9 + "<D>", "02 03 04 05 06 07 08 09 [10]"},
+      {"<D>", "03 04 05 06 07 08 09 10 [11]"}}},
+    {"FirstPageDownStartsWithTheOldLastRowWhenRecordOneIsNotCurrent",
+     "fccccccccccc",
+     {{"<PgDn>", "[10] 11 12"}, {"<PgUp>", "02 03 04 05 06 07 08 09 [10]"}}},
+    {"PagesCountCurrentRecordsOnly",
+     "cfcfcfcfcfcfcfcfcfcfc",
+     {{"", "[01] 03 05 07 09 11 13 15 17"},
+      {"<PgDn>", "[19] 21"},
+      {"<D><D>", "19 [21]"},
+      {"<PgUp>", "01 03 05 07 09 11 13 15 [17]"}}},
+    {"UnapprovedRemovedAndFutureRecordsAreLeftOut",
+     "cucrcfc",
+     {{"", "[01] 03 05 07"}, {"<D><D><D><D>", "01 03 05 [07]"}, {"<U><U><U><U>", "[01] 03 05 07"}}},
+    {"KeysWithoutAMeaningChangeNothing", "cc", {{"x<L><R><F10>\t", "[01] 02"}}},
+};
+
+class BrowsePaging : public BrowseTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(BrowsePaging, PageAndHighlightFollowTheKeys) {
+  const BrowseCase& c = GetParam();
+  PostPattern(c.records);
+  NoteAtEveryKey([this] { return Page(); });
+  std::vector<size_t> checkAt;
+  size_t keys = 0;
+  for (const BrowseStep& step : c.steps) {
+    Keys(step.keys);
+    keys += KeyCount(step.keys);
+    checkAt.push_back(keys);
+  }
+  Keys("<Esc>");
+  BrowseTitles();
+  ASSERT_EQ(Noted().size(), keys + 1);
+  for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(Noted()[checkAt[i]], c.steps[i].page) << "step " << i;
+  EXPECT_EQ(con_.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowsePaging, ::testing::ValuesIn(kBrowseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowseTest, ShowsTheBoardTitleAndTheKeysWithTheCursorBesideTheHighlight) {
+  PostPattern("cc");
+  NoteAtEveryKey([this] {
+    return Row(4, 34, 45) + "|" + Row(5, 30, 48) + "|" + HelpBox() + "|" + std::to_string(con_.WhereX()) + "," +
+           std::to_string(con_.WhereY());
+  });
+  Keys("<D><Esc>");
+  BrowseTitles();
+  const std::string screen =
+      "THE VORNWIRE|Announcement Titles|Press the ARROW keys to highlight an announcement|"
+      "Press PAGE UP or PAGE DOWN to scroll|Press ENTER to read the highlighted announcement|"
+      "Press ESC to return to the main menu|";
+  EXPECT_EQ(Noted(), (std::vector<std::string>{screen + "18,10", screen + "18,11"}));
+}
+
+TEST_F(BrowseTest, WithNothingCurrentItSaysSoAndReadsNoKey) {
+  PostPattern("fur");
+  BrowseTitles();
+  EXPECT_EQ(con_.ElapsedMilliseconds(), 1500);
+  EXPECT_EQ(HelpBox(), "|||");  // the notice is cleared again after its time
+}
+
+TEST_F(BrowseTest, WithAnEmptyStoreItSaysSoAndReadsNoKey) {
+  BrowseTitles();
+  EXPECT_EQ(con_.ElapsedMilliseconds(), 1500);
 }
 
 }  // namespace
