@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ const BrowseCase kBrowseCases[] = {
      {{"", "[01] 03 05 07"}, {"<D><D><D><D>", "01 03 05 [07]"}, {"<U><U><U><U>", "[01] 03 05 07"}}},
     {"KeysWithoutAMeaningChangeNothing", "cc", {{"x<L><R><F10>\t", "[01] 02"}}},
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
 
 class BrowsePaging : public BrowseTest, public ::testing::WithParamInterface<BrowseCase> {};
 

@@ -58,7 +58,7 @@ void DeskUserTest::PostPattern(const std::string& pattern) {
     ++number;
     Posting p;
     p.Title = (number < 10 ? "0" : "") + std::to_string(number);
-    p.Owner = kind == 'o' ? "USER2" : "USER1";
+    p.Owner = kind == 'o' ? "USER2" : kind == 'l' ? "user1" : "USER1";
     if (kind == 'f') p.FirstDay = static_cast<DayNumber>(Desk.Today.Number + 1);
     const int16_t n = Post(p);
     if (kind == 'u' || kind == 'r') {  // the mark lives in the index record only

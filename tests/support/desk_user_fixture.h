@@ -11,11 +11,17 @@
 namespace vorn::testing {
 
 // A console that runs `onKey` each time the program starts reading a key (not
-// again for the second byte of a key without a character).
+// again for the second byte of a key without a character), and `onDelay` at the
+// start of every timed wait.
 class KeyWatchingConsole : public WatchedConsole {
  public:
   std::function<void()> onKey;
+  std::function<void(int milliseconds)> onDelay;
   uint8_t ReadKey() override;
+  void Delay(int milliseconds) override {
+    if (onDelay) onDelay(milliseconds);
+    WatchedConsole::Delay(milliseconds);
+  }
 
  private:
   bool secondByte_ = false;
@@ -38,7 +44,8 @@ class DeskUserTest : public StoreTest {
 
   // Posts `count` announcements titled "01", "02", ... with the owners and states
   // that `pattern` gives one character per record: 'c' current, 'f' first day
-  // tomorrow, 'u' unapproved, 'r' removed, all by USER1; 'o' current, by USER2.
+  // tomorrow, 'u' unapproved, 'r' removed, all by USER1; 'o' current, by USER2;
+  // 'l' current, by user1.
   void PostPattern(const std::string& pattern);
   // Sets the count of records in use directly in the count record.
   void SetCountInStore(uint16_t count);
