@@ -117,6 +117,7 @@ TEST_F(StoreFaults, AShortWriteIsReportedAsAFullDisk) {
   WriteIndexRecord(1, {"owner", 1, 1, "title", ""});
   EXPECT_EQ(LastDosError, DosDiskFull);
   EXPECT_EQ(Status(), "R39");
+  Env().files = &faulty_;
 }
 
 TEST_F(StoreFaults, MessageFileReadFaultsShowTAndAreRetried) {
