@@ -10,23 +10,7 @@
 namespace vorn {
 namespace {
 
-using testing::EditCall;
-using testing::EditOutcome;
-using testing::InstalledConsole;
-using testing::kPause;
-using testing::kSnap;
-using testing::PacedConsole;
-using testing::RunEditor;
-using testing::Scan;
-using testing::SnapshotRow;
-using testing::WindowRow;
-
-const std::string kLeft = Scan(scan::Left), kRight = Scan(scan::Right), kUp = Scan(scan::Up);
-const std::string kDown = Scan(scan::Down), kHome = Scan(scan::Home), kEnd = Scan(scan::End);
-const std::string kPgUp = Scan(scan::PgUp), kPgDn = Scan(scan::PgDn), kIns = Scan(scan::Ins);
-const std::string kDel = Scan(scan::Del), kF9 = Scan(scan::F9), kF10 = Scan(scan::F10);
-const std::string kShiftF7 = Scan(scan::ShiftF7);
-const std::string kBackspace = "\x08", kEnter = "\r", kEsc = "\x1b";
+using namespace vorn::testing;
 
 std::string Repeat(const std::string& keys, int times) {
   std::string out;

@@ -19,6 +19,13 @@ inline constexpr char kSnap = '\xFE';   // the screen is recorded here, before t
 // A key without a character: 0, then its scan code.
 inline std::string Scan(uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 
+inline const std::string kLeft = Scan(scan::Left), kRight = Scan(scan::Right), kUp = Scan(scan::Up);
+inline const std::string kDown = Scan(scan::Down), kHome = Scan(scan::Home), kEnd = Scan(scan::End);
+inline const std::string kPgUp = Scan(scan::PgUp), kPgDn = Scan(scan::PgDn), kIns = Scan(scan::Ins);
+inline const std::string kDel = Scan(scan::Del), kF7 = Scan(scan::F7), kF8 = Scan(scan::F8);
+inline const std::string kF9 = Scan(scan::F9), kF10 = Scan(scan::F10), kShiftF7 = Scan(scan::ShiftF7);
+inline const std::string kBackspace = "\x08", kEnter = "\r", kEsc = "\x1b", kCtrlK = "\x0b";
+
 // A FakeConsole whose script may hold pauses and snapshots.
 class PacedConsole : public FakeConsole {
  public:
