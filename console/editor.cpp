@@ -242,6 +242,8 @@ void MoveLeft(EditorSession& s) {
   const int rowStart = s.rowStarts[CursorRowIndex(s)];
   --s.pos;
   if (s.pos > 1 && s.text[s.pos] == kLF) --s.pos;
+  // Staying on its row the cursor only moves; while typing has left the screen
+  // behind the text (redraw pending) the window is drawn instead.
   if (s.pos >= rowStart && !s.redrawPending) {
     s.cursorColumn = s.left + (s.pos - rowStart);
     ShowCursor(s);
