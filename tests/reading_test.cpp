@@ -191,5 +191,119 @@ TEST_F(BrowseTest, WithAnEmptyStoreItSaysSoAndReadsNoKey) {
   EXPECT_EQ(con_.ElapsedMilliseconds(), 1500);
 }
 
+// ---- View ----
+
+struct ViewCase {
+  const char* name;
+  std::string records;  // see PostPattern
+  std::string keys;     // ESC to leave is added when the walk does not run out by itself
+  bool leaveWithEsc;
+  std::vector<int> shown;  // the record on screen at each key
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+const ViewCase kViewCases[] = {
+    {"F10RunsPastTheLastCurrentAnnouncementAndLeaves", "cfcu", "<F10><F10>", false, {1, 3}},
+    {"F9WalksBackToRecordOneTurnsAndComesForward", "fcc", "<F10><F9><F9>", true, {2, 3, 2, 2}},
+    {"F9OnRecordOneShowsItAgain", "cc", "<F9>", true, {1, 1}},
+    {"ScrollingKeysStayWithinTheAnnouncement", "cc", "<D><U><PgDn><PgUp>", true, {1, 1, 1, 1, 1}},
+    {"EscLeavesAtOnce", "ccc", "", true, {1}},
+    {"OtherUsersAnnouncementsAreShownToo", "oc", "<F10>", true, {1, 2}},
+};
+
+class ViewWalk : public testing::DeskUserTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewWalk, ShowsTheCurrentAnnouncementsInRecordOrder) {
+  const ViewCase& c = GetParam();
+  PostPattern(c.records);
+  NoteAtEveryKey([this] { return MsgShown(); });
+  Keys(c.keys);
+  if (c.leaveWithEsc) Keys("<Esc>");
+  ViewAnnouncements();
+  std::vector<std::string> expected;
+  for (int n : c.shown) expected.push_back("Msg " + std::to_string(n));
+  EXPECT_EQ(Noted(), expected);
+  EXPECT_EQ(con_.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewWalk, ::testing::ValuesIn(kViewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ViewTest = testing::DeskUserTest;
+
+TEST_F(ViewTest, ShowsTheTitleCentredTheTextAndTheKeys) {
+  testing::Posting p;
+  p.Title = "Fire drill";  // 10 characters: from column 35
+  p.Text = "Leave by the east stairs.\r\nDo not use the lifts.\r\n";
+  Post(p);
+  NoteAtEveryKey([this] {
+    return Row(4) + "|" + Row(10, 5, 77) + "|" + Row(11, 5, 77) + "|" + HelpBox();
+  });
+  Keys("<Esc>");
+  ViewAnnouncements();
+  EXPECT_EQ(Noted(), (std::vector<std::string>{
+                         std::string(34, ' ') + "Fire drill|Leave by the east stairs.|Do not use the lifts.|"
+                         "Press the ARROW keys or PAGE UP and PAGE DOWN to scroll|"
+                         "Press F10 to read the next announcement|"
+                         "Press F9  to read the previous announcement|"
+                         "Press ESC to return to the main menu"}));
+}
+
+TEST_F(ViewTest, WithNothingCurrentItSaysSoAndReadsNoKey) {
+  PostPattern("furo");
+  Desk.Today.Number = static_cast<DayNumber>(Desk.Today.Number + 8);  // past every last day
+  std::string notices;
+  con_.onDelay = [&](int ms) { notices += HelpBox() + " @" + std::to_string(ms) + ";"; };
+  ViewAnnouncements();
+  EXPECT_EQ(notices, "||No announcements available for viewing at this time.| @1500;");
+}
+
+TEST_F(ViewTest, LeavesTheSharedEditorModeAsItWas) {
+  PostPattern("c");
+  Desk.Editor.EditMode = 1;  // as the form leaves it after a changed text
+  Keys("<Esc>");
+  ViewAnnouncements();
+  EXPECT_EQ(Desk.Editor.EditMode, 1);
+}
+
+// ---- Browse: reading the highlighted announcement ----
+
+TEST_F(BrowseTest, EveryWayOutOfAnAnnouncementReturnsToTheSamePageAndRow) {
+  PostPattern("cfcccccccccccc");  // 13 current: two pages
+  for (const std::string leave : {"<Esc>", "<F9>", "<F10>"}) {
+    SCOPED_TRACE(leave);
+    NoteAtEveryKey([this] { return Page() + "|" + MsgShown(); });
+    const size_t before = Noted().size();
+    Keys("<PgDn><D><D><Enter>" + leave + "<Esc>");
+    BrowseTitles();
+    ASSERT_EQ(Noted().size(), before + 6);
+    // PGDN from the first page: the ninth current record after record 1, 11, starts the page.
+    EXPECT_EQ(Noted()[before + 3], "11 12 [13] 14|");
+    EXPECT_EQ(Noted()[before + 4], "|Msg 13 of 14");
+    EXPECT_EQ(Noted()[before + 5], "11 12 [13] 14|");
+  }
+}
+
+TEST_F(BrowseTest, ReadingShowsTheKeysOfTheViewer) {
+  PostPattern("c");
+  NoteAtEveryKey([this] { return HelpBox(); });
+  Keys("<Enter><Esc><Esc>");
+  BrowseTitles();
+  ASSERT_EQ(Noted().size(), 3u);
+  EXPECT_EQ(Noted()[1], "|Use ARROW keys, PGUP and PGDN to read announcement|"
+                        "Press ESC to browse through the titles again.|");
+}
+
+TEST_F(BrowseTest, AMissingMessageFileShowsTheHighlightedRecordsOwnTitle) {
+  PostPattern("ccc");
+  ASSERT_EQ(files_.Delete(Path("VORNMSG.001")), 0);
+  NoteAtEveryKey([this] { return Row(4) + "|" + Row(10, 5, 77); });
+  Keys("<Enter><Esc><Esc>");  // the page scan read record 3 last
+  BrowseTitles();
+  ASSERT_EQ(Noted().size(), 3u);
+  EXPECT_EQ(Noted()[1], std::string(38, ' ') + "01|  <<< This Message file is not available. >>>");
+}
+
 }  // namespace
 }  // namespace vorn

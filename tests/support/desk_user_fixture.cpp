@@ -3,6 +3,7 @@
 #include "console/screen_frame.h"
 #include "desk/desk_state.h"
 #include "store/index_record.h"
+#include "store/scramble.h"
 
 namespace vorn::testing {
 
@@ -35,6 +36,48 @@ void AddScript(FakeConsole& con, const std::string& script) {
     }
     if (!named) con.AddKeys(script.substr(i++, 1));
   }
+}
+
+namespace {
+
+std::string CountedField(const std::string& text, size_t capacity) {
+  std::string field(1, static_cast<char>(text.size()));
+  field += text;
+  field.resize(capacity + 1, ' ');
+  return field;
+}
+
+std::string LittleEndian(uint16_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string Digits(size_t value, size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(width - digits.size(), '0') + digits;
+}
+
+}  // namespace
+
+std::string Scrambled(std::string text) {
+  ScrambleString(text);
+  return text;
+}
+
+std::string RecordImage(const ExpectedRecord& r) {
+  return CountedField(r.Owner, 65) + LittleEndian(r.FirstDay) + LittleEndian(r.LastDay) + CountedField(r.Title, 40) +
+         CountedField(r.Password, 8);
+}
+
+std::string MessageImage(const ExpectedMessage& m) {
+  std::string header;
+  for (const std::string* field : {&m.FullName, &m.Owner, &m.Phone, &m.FirstDayText, &m.LastDayText, &m.Title})
+    header += static_cast<char>(field->size()) + Scrambled(*field);
+  header += Digits(m.Text.size(), 5);
+  return Digits(header.size(), 4) + header + Scrambled(m.Text);
+}
+
+std::string DeskUserTest::RecordBytes(int32_t n) const {
+  return IndexBytes().substr(static_cast<size_t>(n + 7) * kRecordSize, kRecordSize);
 }
 
 void DeskUserTest::SetUp() {

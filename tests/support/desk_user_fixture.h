@@ -2,6 +2,7 @@
 // access, never asked for passwords), a console that notes what the screen showed
 // each time the program asked for a key, and key scripts written as text.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,21 @@ class KeyWatchingConsole : public WatchedConsole {
 // character key.
 void AddScript(FakeConsole& con, const std::string& script);
 
+// The bytes a record and a message file must have on disk, built field by field.
+struct ExpectedRecord {
+  std::string Owner;
+  DayNumber FirstDay = 0;
+  DayNumber LastDay = 0;
+  std::string Title;
+  std::string Password;  // as stored
+};
+std::string RecordImage(const ExpectedRecord& record);
+struct ExpectedMessage {
+  std::string FullName, Owner, Phone, FirstDayText, LastDayText, Title, Text;
+};
+std::string MessageImage(const ExpectedMessage& message);
+std::string Scrambled(std::string text);
+
 class DeskUserTest : public StoreTest {
  protected:
   void SetUp() override;
@@ -50,8 +66,11 @@ class DeskUserTest : public StoreTest {
   // Sets the count of records in use directly in the count record.
   void SetCountInStore(uint16_t count);
 
+  // The 120 bytes of record n in the index file on disk.
+  std::string RecordBytes(int32_t n) const;
+
   std::string Row(int row, int from = 1, int to = kScreenColumns) const;  // without trailing blanks
-  std::string MsgShown() const { return Row(2, 60, 79); }
+  std::string MsgShown() const { return Row(2, 60, 77); }
   std::string HelpBox() const;  // rows 21 to 24, trimmed, joined by '|'
 
   KeyWatchingConsole con_;
