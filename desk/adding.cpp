@@ -91,8 +91,9 @@ enum class AppendOutcome { Stored, StoreFull, Failed };
 
 // Appends the current record as number N + 1 under the count record's lock, then
 // writes its message file. Nothing is written unless the count record was locked
-// and read: a count read that the user gave up would put the new record over
-// record 1 and the count back to 1.
+// and read: without the lock two stations could take the same number, and a count
+// read that the user gave up would put the new record over record 1 and the count
+// back to 1.
 AppendOutcome AppendCurrentAnnouncement() {
   CriticalSection section;
   LastDosError = 0;
