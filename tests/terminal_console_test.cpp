@@ -176,6 +176,8 @@ struct Ending {
   int exitCode;
 };
 
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.how; }
+
 class TerminalRestored : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(TerminalRestored, OnEveryWayOut) {
@@ -278,7 +280,7 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueRedraws) {
 }
 
 TEST(TerminalConsolePlain, WritesUtf8GlyphsAndNoInverseToAFile) {
-  PtyProgram p(CONSOLE_DEMO_PATH, {.args = {"plain"}, .captureStdout = true, .stdinFromTerminal = false});
+  PtyProgram p(CONSOLE_DEMO_PATH, {.args = {"plain", "300"}, .captureStdout = true, .stdinFromTerminal = false});
   ASSERT_TRUE(p.WaitForExit(5000));
   EXPECT_EQ(p.Status().code, 0);
   EXPECT_EQ(p.StandardOutput(), "Plain ☺ text ╔═╗\ninverse normal\nNo keyboard\nPress a key\nNo key\n");
