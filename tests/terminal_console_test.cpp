@@ -277,6 +277,20 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueRedraws) {
   EXPECT_EQ(p.Text(10, 3, 11), "Normal text");
   p.Send("q");
   EXPECT_EQ(KeysAfter(p, 1).substr(0, 3), "71 ");
+
+  // The window shrank while the program was stopped: it notices on resuming.
+  p.Signal(SIGTSTP);
+  ASSERT_TRUE(p.WaitForStop());
+  p.Resize(70, 25);
+  p.Signal(SIGCONT);
+  EXPECT_TRUE(p.WaitForText("too small"));
+}
+
+TEST(TerminalConsole, WithoutKeyboardAKeyReadEndsTheProgramInsteadOfWaiting) {
+  PtyProgram p(CONSOLE_DEMO_PATH, {.stdinFromTerminal = false});
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 1);
+  EXPECT_TRUE(SameModes(p.Modes(), p.InitialModes()));
 }
 
 TEST(TerminalConsolePlain, WritesUtf8GlyphsAndNoInverseToAFile) {
