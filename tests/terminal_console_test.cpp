@@ -125,6 +125,24 @@ TEST(TerminalConsole, CursorFollowsTheScreensPlaceAndShape) {
   EXPECT_EQ(p.CursorRow(), 12);
 }
 
+TEST(TerminalConsole, BelWrittenToTheScreenRingsTheTerminal) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x07");
+  KeysAfter(p, 1);
+  EXPECT_TRUE(p.WaitUntil([&] { return p.Bells() == 1; }, "one bell"));
+}
+
+TEST(TerminalConsole, FatalErrorIsReportedOnTheNormalScreenAfterItIsGivenBack) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x06");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 5);
+  EXPECT_TRUE(p.WaitForText("DOS error 5"));
+  EXPECT_EQ(p.Screen().find("Normal text"), std::string::npos);
+}
+
 TEST(TerminalConsole, WaitForKeyReturnsWhenAKeyComesOrTheTimeIsUp) {
   PtyProgram p(CONSOLE_DEMO_PATH);
   ASSERT_TRUE(ScreenUp(p));
