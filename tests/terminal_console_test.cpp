@@ -125,6 +125,22 @@ TEST(TerminalConsole, CursorFollowsTheScreensPlaceAndShape) {
   EXPECT_EQ(p.CursorRow(), 12);
 }
 
+TEST(TerminalConsole, KeyPressedSeesAKeyWithoutTakingIt) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x10");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Polling"));
+  p.Send("\x1b[B");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Pressed"));
+  EXPECT_NE(KeysAfter(p, 2).find("10 00 50"), std::string::npos);
+  // ESC alone is a key too once its delay has passed.
+  p.Send("\x10");
+  ASSERT_TRUE(p.WaitForTextAt(10, 10, "Last 10"));
+  p.Send("\x1b");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Pressed"));
+  EXPECT_TRUE(p.WaitForTextAt(10, 10, "Last 1B"));
+}
+
 TEST(TerminalConsole, BelWrittenToTheScreenRingsTheTerminal) {
   PtyProgram p(CONSOLE_DEMO_PATH);
   ASSERT_TRUE(ScreenUp(p));

@@ -5,12 +5,14 @@
 //   console_demo [screen]       the screen; Ctrl+Q ends with 0, Ctrl+F ends with a
 //                               fatal DOS error 5, Ctrl+U/Ctrl+B/Ctrl+N set the cursor
 //                               to underline/block/hidden, Ctrl+W waits a second,
-//                               Ctrl+G writes a BEL
+//                               Ctrl+G writes a BEL, Ctrl+P polls KeyPressed until a
+//                               key waits
 //   console_demo plain [MS]     plain lines, then waits up to MS (3000) ms for a key
 //   console_demo section MS     full screen, then a store update of MS milliseconds
 //                               that writes "begun" and "ended" into ./section.txt
 //   --ignore-hangup (last)      keep SIGHUP ignored, to see a lost terminal by its reads
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,12 @@ int RunScreen() {
       case 0x02: con.SetCursorShape(vorn::CursorShape::Block); break;
       case 0x0E: con.SetCursorShape(vorn::CursorShape::Hidden); break;
       case 0x07: con.Write("\x07"); break;
+      case 0x10:
+        Put(10, 13, normal, "Polling ");
+        // Slept outside the console, so that only KeyPressed itself looks for keys.
+        while (!con.KeyPressed()) usleep(20000);
+        Put(10, 13, normal, "Pressed ");
+        break;
       case 0x17:
         Put(10, 13, normal, "Waiting");
         Put(10, 13, normal, con.WaitForKey(1000) ? "Key came" : "Time up ");
