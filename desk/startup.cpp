@@ -73,6 +73,8 @@ void ShowVersionNote() {
   Con().PlainWrite("\n");
 }
 
+}  // namespace
+
 void FillMenuDefinitions() {
   Desk.MainMenuDefinition = MakeMenu("Main Menu", {"V  to View announcements",
                                                    "B  to Browse through the titles",
@@ -89,6 +91,8 @@ void FillMenuDefinitions() {
                                                                "S  to Set Initial parameters",
                                                                "Q  to Quit and return to the Main Menu"});
 }
+
+namespace {
 
 // The unattended clean-up: old announcements are marked removed, then the store is
 // condensed. Without a keyboard (cron) nothing is drawn; the functions then report

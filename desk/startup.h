@@ -15,5 +15,7 @@ void RunCommandLine();
 void RunLoadPrompt();
 void CheckApprovalNeeded(bool writeNotice);
 void MainMenu();
+// The texts of the main and the management menu.
+void FillMenuDefinitions();
 
 }  // namespace vorn
