@@ -75,6 +75,10 @@ void ShowVersionNote() {
 
 }  // namespace
 
+std::string TitleWithThe(const std::string& boardTitle) {
+  return UpperCase(boardTitle.substr(0, 3)) == "THE" ? boardTitle : "the " + boardTitle;
+}
+
 void FillMenuDefinitions() {
   Desk.MainMenuDefinition = MakeMenu("Main Menu", {"V  to View announcements",
                                                    "B  to Browse through the titles",
@@ -150,8 +154,7 @@ bool StartUp(int& exitCode) {
   if (Desk.ParametersNotSet) SetFirstRunDefaults();
   else LoadSettings();
 
-  const std::string& title = Desk.Settings.BoardTitle;
-  Desk.BoardTitleWithThe = UpperCase(title.substr(0, 3)) == "THE" ? title : "the " + title;
+  Desk.BoardTitleWithThe = TitleWithThe(Desk.Settings.BoardTitle);
 
   const ClockReading now = Con().Now();
   DateToDayNumber(now.month, now.day, now.year, Desk.Today.Number, Desk.Today.Weekday);
