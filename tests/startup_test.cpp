@@ -2,6 +2,7 @@
 
 #include "desk/desk_state.h"
 #include "desk/startup.h"
+#include "support/console_kit_fixture.h"
 
 namespace vorn {
 namespace {
@@ -34,6 +35,36 @@ TEST(MenuDefinitions, EveryLineFitsAndIsChosenByItsOwnFirstLetter) {
       EXPECT_LE(m.menu.Items[i].size(), 40u) << m.menu.Items[i];
       EXPECT_EQ(m.menu.Items[i].substr(0, 3), std::string(1, m.letters[i]) + "  ") << m.menu.Items[i];
     }
+  }
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+class MainMenuTest : public ConsoleKitTest {
+ protected:
+  void SetUp() override {
+    ConsoleKitTest::SetUp();
+    FillMenuDefinitions();
+    Desk.NormalColour = 7;
+    Desk.BackgroundColour = 1;
+    Desk.Settings.BoardTitle = "Daily Board";
+  }
+};
+
+TEST_F(MainMenuTest, ShowsTheMenuWithItsHelpLinesAndEndsOnQOrEsc) {
+  for (const char* keys : {"q", "Q", "\x1b"}) {
+    con.AddKeys(keys);
+    MainMenu();
+    EXPECT_EQ(con.KeysLeft(), 0u);
+    EXPECT_TRUE(con.FullScreen());
+    EXPECT_EQ(con.RowText(10, 36, 44), "Main Menu");
+    EXPECT_EQ(con.RowText(21, 20, 63), "Watch this window for help and instructions.");
+    EXPECT_EQ(con.RowText(23, 10, 70), "Use the arrow keys to highlight a menu item, then press ENTER");
+    EXPECT_EQ(con.RowText(24, 10, 69), "Or press the first letter of the line to select a menu item.");
   }
 }
 
