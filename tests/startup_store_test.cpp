@@ -126,6 +126,7 @@ TEST_F(StartUpTest, AnIndexThatCannotBeOpenedEndsTheProgramWithItsDosCode) {
   faulty.FailCall(FileCall::Open, 1, DosAccessDenied, -1);
   Env().files = &faulty;
   EXPECT_EXIT(Start(), ::testing::ExitedWithCode(5), "DOS error 5");
+  Env().files = &files_;
 }
 
 TEST_F(StartUpTest, LockingProbeOnlyTurnsLocksOffWhenTheyAreNotSupported) {
