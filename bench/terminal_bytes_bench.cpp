@@ -75,7 +75,7 @@ int RunEditorSide() {
   console.Write("Type the text; F10 when done.");
   static char text[kEditorBufferRoom] = {};
   int16_t length = 0, mode = 0, exitCode = 0;
-  EditText(10, 5, 18, 77, 0, 4000, "", mode, exitCode, text, length);
+  EditText(10, 5, 18, 77, 0, 4000, "A", mode, exitCode, text, length);
   console.GotoXY(10, 24);
   console.Write("Editor returned");
   console.Delay(0);
