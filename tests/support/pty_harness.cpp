@@ -146,6 +146,7 @@ PtyProgram::PtyProgram(const std::string& path, PtyOptions options)
     return;
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initialModes_);
 
@@ -284,9 +285,20 @@ void PtyProgram::Send(std::string_view bytes) {
   if (master_ < 0) return;
   const char* p = bytes.data();
   size_t left = bytes.size();
+  const long long end = NowMs() + kDefaultWaitMs;
   while (left > 0) {
     const ssize_t n = write(master_, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program is not reading: take its output meanwhile, so that neither side
+      // waits for the other for ever.
+      if (NowMs() >= end) {
+        ADD_FAILURE() << "the program took no input for " << kDefaultWaitMs << " ms; the screen shows:\n" << Screen();
+        return;
+      }
+      ReadOnce(10);
+      continue;
+    }
     if (n <= 0) {
       ADD_FAILURE() << "writing to the terminal: " << std::strerror(errno);
       return;
