@@ -53,9 +53,42 @@ class VornbrdRun : public ::testing::Test {
   DayNumber today_ = 0;
 };
 
-[[maybe_unused]] std::string Announcement(const std::string& title, const std::string& body) {
+std::string Announcement(const std::string& title, const std::string& body) {
   return "          A special announcement from the Daily Board\n" + kRule + "     " + title + "\n\n" + body + kRule +
          "          Use the Daily Board program to see other announcements.\n";
+}
+
+TEST_F(VornbrdRun, LoginDisplaysPrintWholeOutputAndOfferTheLoadPrompt) {
+  BoardStore store = SampleStore();
+  const std::string titles = "          Current Announcement Titles from the Daily Board\n" + kRule +
+                             "     Welcome\n     Lunch menu\n" + kRule +
+                             "          Use the Daily Board program to read these announcements.\n";
+  const std::string lunch = Announcement("Lunch menu", "     Soup of the day.\n     Bread and cheese.\n");
+  const std::string welcome = Announcement("Welcome", "     Hello all.\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string selected;
+    std::string output;
+  } cases[] = {
+      {{"TITLES"}, "T", titles + kPrompt},
+      {{"titles"}, "T", titles + kPrompt},
+      {{"MESSAGE", "5"}, "T", lunch + kPrompt},
+      {{"message", "4"}, "T", welcome + kPrompt},  // down past unapproved, removed, expired
+      {{"MESSAGE", "40"}, "T", "     Announcement #40 is no longer available from the Daily Board"},
+      {{"SELECT"}, "T", titles + kPrompt},
+      {{"SELECT"}, "5", lunch + kPrompt},
+      {{"Select"}, "2", welcome + kPrompt},
+      {{"HELLO"}, "T", ""},
+      {{"MESSAGES", "5"}, "T", ""},
+  };
+  for (const auto& c : cases) {
+    store.selectedMessage = c.selected;
+    testing::WriteBoardStore(dir_.path(), store);
+    const CapturedRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments[0];
+    EXPECT_EQ(run.out, c.output) << c.arguments[0] << " " << (c.arguments.size() > 1 ? c.arguments[1] : "");
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST_F(VornbrdRun, NoCurrentAnnouncementEndsWithoutTheLoadPrompt) {

@@ -44,3 +44,32 @@ TEST_F(BoardJourney, WithoutArgumentsTheMainMenuRunsUntilQAndTheTerminalComesBac
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(BoardJourney, PressingLAtTheLoadPromptOpensTheMainMenu) {
+  testing::PtyProgram p(board_, {.args = {"TITLES"}, .workingDirectory = dir_.path()});
+  ASSERT_TRUE(p.WaitForText("     Lunch on the roof"));
+  ASSERT_TRUE(p.WaitForText("Press  L  to load the program now or any other key to continue."));
+  p.Type("L");
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Type("q");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+  EXPECT_TRUE(testing::SameModes(p.InitialModes(), p.Modes()));
+}
+
+TEST_F(BoardJourney, AnyOtherKeyAtTheLoadPromptEndsTheProgram) {
+  testing::PtyProgram p(board_, {.args = {"message", "1"}, .workingDirectory = dir_.path()});
+  ASSERT_TRUE(p.WaitForText("     Bring a chair."));
+  ASSERT_TRUE(p.WaitForText("any other key to continue."));
+  p.Type("x");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+  EXPECT_FALSE(p.EverAlternateScreen());  // plain lines only, never the full screen
+  EXPECT_TRUE(testing::SameModes(p.InitialModes(), p.Modes()));
+}
+
+}  // namespace
+}  // namespace vorn
