@@ -1,13 +1,113 @@
 #include "console/screen_frame.h"
-// Not built yet: an empty stand-in so that every program links while this unit is written.
+
+#include <string>
+
+#include "desk/desk_state.h"
+#include "platform/console.h"
+#include "platform/env.h"
+
 namespace vorn {
-void SetNormalColours() {}
-void SetInverseColours() {}
-void DrawFrame(int16_t, int16_t, int16_t, int16_t) {}
-void ClearArea(int16_t, int16_t, int16_t, int16_t) {}
-void DrawHeading() {}
-void DrawStandardScreen() {}
-void ClearHeadingBox() {}
-void ClearWorkBox() {}
-void ClearHelpBox() {}
+namespace {
+
+// Code page 437 double-line box characters.
+constexpr uint8_t kTopLeft = 0xC9, kHorizontal = 0xCD, kTopRight = 0xBB;
+constexpr uint8_t kVertical = 0xBA, kBottomLeft = 0xC8, kBottomRight = 0xBC;
+
+// The columns of the main program's three boxes.
+constexpr int16_t kBoxLeft = 5, kBoxRight = 77;
+
+constexpr char kVersionText[] = "v2.6";
+constexpr char kApprovalNotice[] = "  Some announcements need approval.  ";
+
+// Puts one cell in the current attribute; cells outside the screen are dropped.
+// Frames and blanks are put cell by cell rather than written, so that one reaching
+// the last column of the last row never scrolls the screen.
+void PutGlyph(int column, int row, uint8_t glyph) {
+  Con().PutCell(column, row, Cell{glyph, Con().Attribute()});
+}
+
+// One horizontal frame line: a corner, the line over the box's columns, a corner.
+void PutFrameLine(int row, int left, int right, uint8_t leftCorner, uint8_t rightCorner) {
+  PutGlyph(left - 1, row, leftCorner);
+  for (int c = left; c <= right; ++c) PutGlyph(c, row, kHorizontal);
+  PutGlyph(right + 1, row, rightCorner);
+  Con().GotoXY(right + 2, row);
+}
+
+// The time of day as the heading shows it: 0:05am, 12:00pm, 1:07pm.
+std::string ClockText(uint16_t hour, uint16_t minute) {
+  std::string suffix = "am";
+  if (hour > 11) {
+    suffix = "pm";
+    if (hour != 12) hour = static_cast<uint16_t>(hour - 12);
+  }
+  std::string text = std::to_string(hour) + ":";
+  if (minute < 10) text += "0";
+  return text + std::to_string(minute) + suffix;
+}
+
+// One heading line centred in inverse, with a blank on either side.
+void WriteHeadingLine(int row, const std::string& line) {
+  const int length = static_cast<int>(line.size());
+  Con().GotoXY((79 - length) / 2, row);
+  Con().Write(" " + line + " ");
+}
+
+}  // namespace
+
+void SetNormalColours() { Con().SetColours(Desk.NormalColour, Desk.BackgroundColour); }
+
+void SetInverseColours() { Con().SetColours(Desk.BackgroundColour, Desk.NormalColour); }
+
+void DrawFrame(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  PutFrameLine(top - 1, left, right, kTopLeft, kTopRight);
+  for (int r = top; r <= bottom; ++r) {
+    PutGlyph(left - 1, r, kVertical);
+    PutGlyph(right + 1, r, kVertical);
+  }
+  PutFrameLine(bottom + 1, left, right, kBottomLeft, kBottomRight);
+}
+
+void ClearArea(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  if (bottom < top || right < left) return;
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) PutGlyph(c, r, ' ');
+  Con().GotoXY(right + 1, bottom);
+}
+
+void DrawHeading() {
+  SetInverseColours();
+  WriteHeadingLine(3, Desk.Settings.BoardTitle);
+  WriteHeadingLine(4, Desk.Settings.CompanyName);
+  SetNormalColours();
+  Con().GotoXY(7, 2);
+  Con().Write(kVersionText);
+
+  // The clock is read now; the date is the one fixed at start-up.
+  const ClockReading now = Con().Now();
+  Con().GotoXY(60, 2);
+  Con().Write(ClockText(now.hour, now.minute) + " " + std::to_string(Desk.Today.Month) + "/" +
+              std::to_string(Desk.Today.Day) + "/" + std::to_string(Desk.Today.Year % 100));
+
+  if (Desk.ApprovalNeeded) {
+    SetInverseColours();
+    Con().GotoXY(21, 2);
+    Con().Write(kApprovalNotice);
+    SetNormalColours();
+  }
+}
+
+void DrawStandardScreen() {
+  Con().UseFullScreen();
+  SetNormalColours();
+  Con().ClearScreen();
+  DrawFrame(2, kBoxLeft, 7, kBoxRight);
+  DrawFrame(10, kBoxLeft, 18, kBoxRight);
+  DrawFrame(21, kBoxLeft, 24, kBoxRight);
+}
+
+void ClearHeadingBox() { ClearArea(2, kBoxLeft, 7, kBoxRight); }
+void ClearWorkBox() { ClearArea(10, kBoxLeft, 18, kBoxRight); }
+void ClearHelpBox() { ClearArea(21, kBoxLeft, 24, kBoxRight); }
+
 }  // namespace vorn
