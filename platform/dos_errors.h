@@ -12,7 +12,16 @@ enum DosError : uint16_t {
   DosTooManyOpenFiles = 4,
   DosAccessDenied = 5,
   DosInvalidHandle = 6,
+  DosNotEnoughMemory = 8,
+  DosNotSameDevice = 17,
+  DosSeekError = 25,
+  DosWriteFault = 29,
+  DosReadFault = 30,
+  DosGeneralFailure = 31,
+  DosSharingViolation = 32,
   DosLockViolation = 33,
+  DosDiskFull = 39,
+  DosFileExists = 80,
 };
 
 }  // namespace vorn

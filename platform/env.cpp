@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/termination.h"
 
 namespace vorn {
 namespace {
@@ -39,13 +40,21 @@ CriticalSection::~CriticalSection() {
 
 bool InCriticalSection() { return gSectionDepth > 0; }
 
-void RequestTermination(int exitCode) {
+namespace {
+void NoteTermination(int exitCode) {
   if (!gTerminationRequested) gTerminationCode = exitCode;
   gTerminationRequested = true;
+}
+}  // namespace
+
+void RequestTermination(int exitCode) {
+  NoteTermination(exitCode);
   HonourTerminationRequest();
 }
 
 void HonourTerminationRequest() {
+  // An ending signal is only noted by its handler; it is taken up here.
+  if (const int sig = TakeEndingSignal()) NoteTermination(128 + sig);
   if (gTerminationRequested && gSectionDepth == 0) EndProgram(gTerminationCode);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos_errors.h"
+
 namespace vorn {
 
 // Access in bits 0-2 of an open mode: 0 read, 1 write, 2 read/write. Sharing bits
@@ -18,6 +20,13 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual uint16_t Open(const std::string& path, uint8_t mode, uint16_t& handle) = 0;
   virtual uint16_t Create(const std::string& path, uint16_t& handle) = 0;  // read/write; an existing file is emptied
+  // Read/write, only when no file of that name exists yet (80 when one does). The
+  // default is not atomic; the real file system makes it so.
+  virtual uint16_t CreateNew(const std::string& path, uint16_t& handle) {
+    handle = 0;
+    if (Exists(path)) return DosFileExists;
+    return Create(path, handle);
+  }
   virtual uint16_t Close(uint16_t handle) = 0;
   // method 0 from the start, 1 from the current position, 2 from the end.
   virtual uint16_t Seek(uint16_t handle, int method, int64_t distance, int64_t& position) = 0;

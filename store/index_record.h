@@ -34,6 +34,13 @@ void WriteIndexRecord(int32_t n, const IndexRecord& record);
 void LockIndexRecord(int32_t n);
 void UnlockIndexRecord(int32_t n);
 
+// The retry step, run after a failed call: takes a waiting key, shows the letter
+// and LastDosError at column 77, row 25 in the current colours, puts the cursor at
+// column 11, row 24, and then either gives up (false: the key was ESC) or waits up
+// to kRetryPauseMilliseconds for a key and answers true (try again).
+inline constexpr int kRetryPauseMilliseconds = 10;
+bool RetryStep(char letter);
+
 // `Title` led by a status mark, cut to 40 characters.
 std::string MarkTitle(char mark, const std::string& title);
 

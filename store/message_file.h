@@ -25,10 +25,18 @@ struct Announcement {
   DateParts LastDate;
 };
 
+// ProgramDir + MessageBaseName + n with at least three digits: VORNMSG.007.
 std::string MessageFileName(int16_t n);
 // Fills Desk.Current from message file n; Desk.CurrentRecord must hold index record n.
+// A file that is missing, cannot be opened or is damaged before its text gives the
+// index record's data with kNotAvailableText; a text cut short is shown as far as it goes.
 void LoadAnnouncement(int16_t n);
-// Writes message file n from Desk.Current and Desk.CurrentRecord; fatal on error.
+// Writes message file n from Desk.Current and Desk.CurrentRecord, replacing the old
+// file only once the new one is complete; fatal on error.
 void WriteMessageFile(int16_t n);
+// While loading: takes the counted field (length byte, then characters) that starts
+// at byte `pos` of Desk.Current.MessageText and moves `pos` past it. False, with
+// nothing taken, when the field would reach `limit` or beyond.
+bool TakeCountedString(size_t& pos, size_t limit, std::string& field);
 
 }  // namespace vorn

@@ -1,0 +1,62 @@
+// A file system for tests that passes every call on to another one, except the
+// calls it was told to fail: those fail with a chosen old error code and never
+// reach the other file system.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace vorn {
+
+enum class FileCall {
+  Any, Open, Create, CreateNew, Close, Seek, Read, Write, Lock, Unlock, Flush, Delete, RenameNoReplace, ReplaceFile,
+  MakeDirectory,
+};
+
+class FaultyFiles : public FileSystem {
+ public:
+  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
+
+  // The nth call of `kind` from now on (1: the next one) fails with `code`, and so
+  // do the `times - 1` calls of that kind after it (times < 0: all after it).
+  void FailCall(FileCall kind, int nth, uint16_t code, int times = 1);
+  void ClearFaults() { faults_.clear(); }
+  int Calls(FileCall kind) const;  // calls of that kind so far, failed ones included
+  int Failures() const { return failures_; }
+
+  uint16_t Open(const std::string& path, uint8_t mode, uint16_t& handle) override;
+  uint16_t Create(const std::string& path, uint16_t& handle) override;
+  uint16_t CreateNew(const std::string& path, uint16_t& handle) override;
+  uint16_t Close(uint16_t handle) override;
+  uint16_t Seek(uint16_t handle, int method, int64_t distance, int64_t& position) override;
+  uint16_t Read(uint16_t handle, void* buffer, size_t count, size_t& done) override;
+  uint16_t Write(uint16_t handle, const void* buffer, size_t count, size_t& done) override;
+  uint16_t Lock(uint16_t handle, uint32_t offset, uint32_t length) override;
+  uint16_t Unlock(uint16_t handle, uint32_t offset, uint32_t length) override;
+  uint16_t Flush(uint16_t handle) override;
+  uint16_t Delete(const std::string& path) override;
+  uint16_t RenameNoReplace(const std::string& from, const std::string& to) override;
+  uint16_t ReplaceFile(const std::string& from, const std::string& to) override;
+  uint16_t MakeDirectory(const std::string& path) override;
+  bool Exists(const std::string& path) override { return inner_.Exists(path); }
+
+ private:
+  struct Fault {
+    FileCall kind;
+    int pass;       // calls to let through first
+    uint16_t code;
+    int times;      // failures left; < 0 for no end
+  };
+  // Counts the call and answers the code it must fail with, or 0 to pass it on.
+  uint16_t Fail(FileCall kind);
+
+  FileSystem& inner_;
+  std::vector<Fault> faults_;
+  std::map<FileCall, int> calls_;
+  int failures_ = 0;
+};
+
+}  // namespace vorn
