@@ -17,6 +17,22 @@
 namespace vorn {
 namespace {
 
+// Writes text at the cursor with every byte shown as its glyph, so that the status
+// mark at the front of a stored title shows instead of acting as a backspace or a bell.
+void WriteGlyphs(std::string_view text) {
+  Console& con = Con();
+  for (const char raw : text) {
+    const auto b = static_cast<uint8_t>(raw);
+    if (b == 0x07 || b == 0x08 || b == 0x0A || b == 0x0D) {
+      const int column = con.WhereX(), row = con.WhereY();
+      con.Write(" ");  // moves the cursor on as any other character does
+      con.PutCell(column, row, Cell{b, con.Attribute()});
+    } else {
+      con.Write(std::string_view(&raw, 1));
+    }
+  }
+}
+
 // The line of one record on row 14 of the work box. Where nobody watches the screen
 // (the unattended run without a terminal) the same text goes out as a plain line.
 void ShowProgress(int blanks, const std::string& line) {
@@ -27,7 +43,7 @@ void ShowProgress(int blanks, const std::string& line) {
   Con().GotoXY(6, 14);
   Con().Write(std::string(static_cast<size_t>(blanks), ' '));
   Con().GotoXY(6, 14);
-  Con().Write(line);
+  WriteGlyphs(line);
 }
 
 void ShowFileError(const std::string& line) {
@@ -36,7 +52,7 @@ void ShowFileError(const std::string& line) {
     return;
   }
   Con().GotoXY(6, 14);
-  Con().Write(line);
+  WriteGlyphs(line);
 }
 
 // The pauses exist so that a person can read the progress line; nobody reads it in
