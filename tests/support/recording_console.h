@@ -3,6 +3,7 @@
 // long been cleared again by the time the routine returns.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct ScreenShot {
   std::string At(int row, int from, int to) const {
     return Row(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
   }
+  // `length` characters of a row from `column` on.
+  std::string Text(int row, int column, size_t length) const {
+    return Row(row).substr(static_cast<size_t>(column - 1), length);
+  }
 };
 
 class RecordingConsole : public FakeConsole {
@@ -28,12 +33,15 @@ class RecordingConsole : public FakeConsole {
     if (!secondByte_) Shoot(0, keyShots_);
     const uint8_t b = FakeConsole::ReadKey();
     secondByte_ = b == 0 && !secondByte_;
+    if (onKey) onKey(b);
     return b;
   }
   void Delay(int milliseconds) override {
     Shoot(milliseconds, pauses_);
     FakeConsole::Delay(milliseconds);
   }
+
+  std::function<void(uint8_t)> onKey;  // called with each key byte handed out
 
   const std::vector<ScreenShot>& Pauses() const { return pauses_; }
   const std::vector<ScreenShot>& KeyShots() const { return keyShots_; }
@@ -57,3 +65,10 @@ class RecordingConsole : public FakeConsole {
 };
 
 }  // namespace vorn
+
+// Expects `text` to stand on a screen shot at (column, row).
+#define EXPECT_SHOWS(shot, column, row, text)                                 \
+  do {                                                                        \
+    const std::string expected_ = (text);                                     \
+    EXPECT_EQ((shot).Text((row), (column), expected_.size()), expected_);     \
+  } while (0)
