@@ -208,8 +208,15 @@ uint16_t PosixFileSystem::Guard(int fd, Description& d, bool forWrite, int64_t s
   // The parts of [start, end) that this instance does not hold locked itself. Its
   // own locks are never touched: locking over them would convert them, and the
   // release afterwards would drop them.
+  // That includes locks taken through another open of the same file by this instance.
+  std::vector<Range> own;
+  for (const auto& entry : files_) {
+    const Description& other = *entry.second.description;
+    if (&other == &d || (other.device == d.device && other.inode == d.inode))
+      own.insert(own.end(), other.held.begin(), other.held.end());
+  }
   std::vector<Range> pieces{{start, end}};
-  for (const Range& h : d.held) {
+  for (const Range& h : own) {
     std::vector<Range> rest;
     for (const Range& p : pieces) {
       if (!Overlaps(p.start, p.end, h.start, h.end)) {

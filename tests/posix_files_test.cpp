@@ -135,6 +135,15 @@ TEST_F(PosixFiles, OwnTransfersNeverLoosenOwnLocks) {
   EXPECT_EQ(ReadAt(other_, theirs, 830, 10), DosOk);  // the bytes written around it are readable
 }
 
+TEST_F(PosixFiles, ReadsThroughAReadOnlyOpenPassLocksTakenThroughAReadWriteOpen) {
+  const uint16_t readOnly = OpenData(mine_, kOpenReadDenyNone);  // first: a description of its own
+  const uint16_t readWrite = OpenData(mine_);
+  ASSERT_EQ(mine_.Lock(readWrite, 0, 120), DosOk);
+  EXPECT_EQ(ReadAt(mine_, readOnly, 0, 120), DosOk);
+  const uint16_t theirs = OpenData(other_);
+  EXPECT_EQ(ReadAt(other_, theirs, 0, 120), DosLockViolation);
+}
+
 TEST_F(PosixFiles, UnlockFreesOnlyALockWithTheSameBounds) {
   const uint16_t ours = OpenData(mine_);
   const uint16_t theirs = OpenData(other_);

@@ -117,6 +117,7 @@ TEST_F(StoreFaults, AShortWriteIsReportedAsAFullDisk) {
   WriteIndexRecord(1, {"owner", 1, 1, "title", ""});
   EXPECT_EQ(LastDosError, DosDiskFull);
   EXPECT_EQ(Status(), "R39");
+  Env().files = &faulty_;
 }
 
 TEST_F(StoreFaults, MessageFileReadFaultsShowTAndAreRetried) {
@@ -171,6 +172,29 @@ TEST_F(StoreFaultsDeathTest, FailedMessageFileWritesEndTheProgramAndKeepTheOldFi
     EXPECT_EQ(MessageBytes(n), before);
     EXPECT_EQ(FilesInStore(), filesBefore);
   }
+}
+
+TEST_F(StoreFaultsDeathTest, AnEndRequestedWhileSavingWaitsUntilTheSaveIsDone) {
+  // A file system on which the first write brings a request to end the program.
+  struct EndOnFirstWrite : FaultyFiles {
+    using FaultyFiles::FaultyFiles;
+    bool requested = false;
+    uint16_t Write(uint16_t handle, const void* buffer, size_t count, size_t& done) override {
+      if (!requested) RequestTermination(7);
+      requested = true;
+      return FaultyFiles::Write(handle, buffer, count, done);
+    }
+  } ending{files_};
+  Env().files = &ending;
+  EXPECT_EXIT(WriteSettingsHeader(), ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(IndexBytes().size(), 840u);  // all seven settings records
+
+  Desk.Current.FullName = "Complete";
+  Desk.Current.TextLength = 0;
+  EXPECT_EXIT(WriteMessageFile(1), ::testing::ExitedWithCode(7), "");
+  Env().files = &faulty_;
+  LoadAnnouncement(1);
+  EXPECT_EQ(Desk.Current.FullName, "Complete");
 }
 
 TEST_F(StoreFaultsDeathTest, RefusedCreationOfTheIndexFileEndsTheProgram) {
