@@ -38,10 +38,12 @@ class RecordingConsole : public FakeConsole {
   }
   void Delay(int milliseconds) override {
     Shoot(milliseconds, pauses_);
+    if (onPause) onPause(milliseconds);
     FakeConsole::Delay(milliseconds);
   }
 
   std::function<void(uint8_t)> onKey;  // called with each key byte handed out
+  std::function<void(int)> onPause;    // called at each pause, with its length
 
   const std::vector<ScreenShot>& Pauses() const { return pauses_; }
   const std::vector<ScreenShot>& KeyShots() const { return keyShots_; }
