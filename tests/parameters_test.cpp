@@ -6,6 +6,9 @@
 #include "desk/desk_state.h"
 #include "management/parameters.h"
 #include "platform/env.h"
+#include "store/file_layer.h"
+#include "store/settings_header.h"
+#include "support/management_fixture.h"
 #include "support/recording_console.h"
 
 namespace vorn {
@@ -202,6 +205,119 @@ TEST_F(ParametersFormTest, LeavingTheFormRestoresTheThreeBoxes) {
   EXPECT_EQ(con.RowText(9, 4, 4), "\xC9");   // work box frame
   EXPECT_EQ(con.RowText(12, 5, 77), std::string(73, ' '));
   EXPECT_EQ(con.RowText(19, 78, 78), "\xBC");
+}
+
+// The form on a real store: what a save writes and what it keeps.
+class ParametersSaveTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();  // a first run: no index file yet
+    Env().console = &con;
+    Desk.Settings.PowerUserIds[0] = "SRV/ADMIN";
+  }
+  void Run(const Keys& keys) {
+    con.AddKeys(keys.bytes);
+    SetInitialParameters();
+    EXPECT_EQ(con.KeysLeft(), 0u);
+  }
+  // Settings as the next start-up loads them from disk.
+  Settings Reloaded() {
+    LoadSettings();
+    return Desk.Settings;
+  }
+
+  RecordingConsole con;
+};
+
+TEST_F(ParametersSaveTest, FirstSaveCreatesTheStoreWithNoAnnouncements) {
+  Run(Keys().Enter(15).Type("S\r"));
+
+  EXPECT_FALSE(Desk.ParametersNotSet);
+  EXPECT_EQ(IndexBytes().size(), 8u * 120);
+  EXPECT_EQ(ReadRecord(0).FirstDay, 0);
+  EXPECT_EQ(ReadRecord(0).LastDay, 0);
+  ASSERT_EQ(con.Pauses().size(), 1u);
+  EXPECT_EQ(con.Pauses()[0].waitMs, 1500);
+  EXPECT_SHOWS(con.Pauses()[0], 10, 22, "Values recorded & announcements kept ... ");
+  const Settings s = Reloaded();
+  EXPECT_EQ(s.BoardTitle, "THE VORNWIRE");
+  EXPECT_EQ(s.PowerUserIds[0], "SRV/ADMIN");
+  EXPECT_EQ(s.StoreVersion, "VORN2.4  ");
+}
+
+TEST_F(ParametersSaveTest, LeavingWithoutSavingOnAFirstRunMakesNoStore) {
+  const std::string answers[] = {"q\r", "\x1B"};
+  for (const std::string& answer : answers) {
+    Run(Keys().Enter(15).Type(answer));
+    EXPECT_TRUE(Desk.ParametersNotSet);
+    EXPECT_FALSE(files_.Exists(Desk.IndexPath));
+  }
+}
+
+TEST_F(ParametersSaveTest, SavedValuesAreStoredAsTheFormRulesThem) {
+  // Distribution day 9 passes over the schedule; type 2 asks for the home drive;
+  // the flag and the ids are upper-cased.
+  Run(Keys().Enter(2).Erase(1).Type("9").Enter()
+          .Erase(1).Type("5").Enter()
+          .Erase(1).Type("2").Enter()
+          .Erase(2).Type("H:").Enter()
+          .Erase(1).Type("y").Enter()
+          .Enter().Type("srv/boss").Enter().Enter(2)
+          .Type("srv/guest").Enter().Enter()
+          .Type("S\r"));
+  const Settings s = Reloaded();
+  EXPECT_EQ(s.DistributionDay, 9);
+  EXPECT_EQ(s.DistributionHour, 0);
+  EXPECT_EQ(s.CutoffDay, 0);
+  EXPECT_EQ(s.CutoffHour, 0);
+  EXPECT_EQ(s.SelectedMessage, "5");
+  EXPECT_EQ(s.ClearanceType, 2);
+  EXPECT_EQ(s.HomeDrive, "H:");
+  EXPECT_EQ(s.ApprovalFlag, 'Y');
+  EXPECT_EQ(s.PowerUserIds[0], "SRV/ADMIN");
+  EXPECT_EQ(s.PowerUserIds[1], "SRV/BOSS");
+  EXPECT_EQ(s.PublicUserIds[0], "SRV/GUEST");
+}
+
+TEST_F(ParametersSaveTest, NumberFieldsThatAreNotNumbersAreStoredAsZeroAndTheScheduleFollows) {
+  // Distribution day x, an emptied hour, cutoff Saturday at hour zz.
+  Run(Keys().Enter(2).Erase(1).Type("x").Enter()
+          .Erase(2).Enter()
+          .Erase(1).Type("6").Enter()
+          .Erase(2).Type("zz").Enter()
+          .Enter(9).Type("s\r"));
+  const Settings s = Reloaded();
+  EXPECT_EQ(s.DistributionDay, 0);
+  EXPECT_EQ(s.DistributionHour, 0);
+  EXPECT_EQ(s.CutoffDay, 6);
+  EXPECT_EQ(s.CutoffHour, 0);
+  // Today is Saturday at 9:00: this week's cutoff (Saturday 0:00) has passed.
+  EXPECT_EQ(Desk.CollectionDay.Number, Desk.Today.Number + 7);
+  EXPECT_EQ(Desk.DistributionDate.Weekday, 0);
+}
+
+TEST_F(ParametersSaveTest, LaterSaveKeepsCountsThatOthersChangedMeanwhile) {
+  CreateStore();
+  Post();
+  // Another station posts while the form is open.
+  bool posted = false;
+  con.onKey = [&](uint8_t) {
+    if (posted) return;
+    posted = true;
+    Post({.Title = "Posted meanwhile"});
+  };
+  Run(Keys().Enter().Erase(12).Type("NEW BOARD").Enter(14).Type("s\r"));
+
+  EXPECT_EQ(ReadRecord(0).FirstDay, 2);
+  EXPECT_EQ(ReadRecord(2).Title, "Posted meanwhile");
+  EXPECT_EQ(Reloaded().BoardTitle, "NEW BOARD");
+}
+
+TEST_F(ParametersSaveTest, QuittingLeavesTheStoreOnDiskUntouched) {
+  CreateStore();
+  const std::string before = IndexBytes();
+  Run(Keys().Erase(9).Type("Acme").Enter(15).Type("q\r"));
+  EXPECT_EQ(IndexBytes(), before);
 }
 
 }  // namespace
