@@ -1,0 +1,154 @@
+#include "console/editor_file_commands.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/env.h"
+#include "platform/files.h"
+#include "store/file_layer.h"
+
+namespace vorn {
+namespace {
+
+constexpr uint8_t kEndOfFileMark = 0x1A;
+constexpr int kLargestInsert = 65535;
+constexpr int kDocumentHeaderSize = 128;
+
+// Shows a prompt at column left + 1 of the bottom row and reads the name after it.
+void AskForFileName(EditorSession& s, const std::string& prompt, std::string& name) {
+  BlankBottomRows(s);
+  PutEditorText(s, s.left + 1, s.bottom, prompt);
+  Con().GotoXY(s.left + 1 + static_cast<int>(prompt.size()), s.bottom);
+  ReadFileName(s, name);
+}
+
+// Cleans up a file's bytes for the text: a word-processor document (first bytes
+// 31h BEh) gives only its text, a final DOS end-of-file mark is dropped. Returns
+// false for a document too damaged to find its text in.
+//
+// A document has a 128-byte header; the 16-bit little-endian value T at offset 14
+// is the file offset just past the document's text, where its formatting data
+// begins. The text is therefore offsets 128 to T - 1, and the byte at T - 1 is
+// kept: it is the text's last byte, usually the LF of its closing paragraph end,
+// and dropping it would leave a lone CR that swallows the next byte of the text.
+bool CleanUpInsertedBytes(const std::vector<uint8_t>& bytes, size_t& from, size_t& count) {
+  from = 0;
+  count = bytes.size();
+  if (bytes.size() >= 2 && bytes[0] == 0x31 && bytes[1] == 0xBE) {
+    if (bytes.size() < kDocumentHeaderSize) return false;
+    const size_t textEnd = bytes[14] | (static_cast<size_t>(bytes[15]) << 8);
+    if (textEnd < kDocumentHeaderSize || textEnd > bytes.size()) return false;
+    from = kDocumentHeaderSize;
+    count = textEnd - kDocumentHeaderSize;
+  } else if (!bytes.empty() && bytes.back() == kEndOfFileMark) {
+    count = bytes.size() - 1;
+  }
+  return true;
+}
+
+// Reads the whole file into `bytes`. Fails for a file that cannot be opened, is
+// too large for the text's free room, or cannot be read completely.
+bool ReadFileForInsert(const EditorSession& s, const std::string& name, std::vector<uint8_t>& bytes) {
+  uint16_t handle = 0;
+  OpenShared(handle, name, kOpenReadDenyNone);
+  if (LastDosError != 0 || handle == 0) return false;
+  int32_t size = 0;
+  SeekFile(handle, 2, size);
+  bool ok = LastDosError == 0 && size >= 0 && size <= kLargestInsert && size < s.capacity - s.length;
+  if (ok) {
+    int32_t start = 0;
+    SeekFile(handle, 0, start);
+    ok = LastDosError == 0;
+  }
+  if (ok && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    uint16_t done = 0;
+    ReadBlock(handle, reinterpret_cast<char*>(bytes.data()), static_cast<uint16_t>(size), done);
+    ok = LastDosError == 0 && done == size;
+  }
+  CloseFile(handle);  // a failure to close changes nothing here
+  return ok;
+}
+
+}  // namespace
+
+void ReadFileName(EditorSession& s, std::string& name) {
+  name.clear();
+  const int row = Con().WhereY();
+  int column = Con().WhereX();
+  for (;;) {
+    const uint8_t k = Con().ReadKey();
+    if (k == 0) {
+      Con().ReadKey();  // the scan code of a key without a character goes too
+    } else if (k >= 0x20 && k <= 0x7E) {
+      if (static_cast<int>(name.size()) < kFileNameRoom) {
+        name.push_back(static_cast<char>(k));
+        PutEditorCell(s, column, row, k);
+        Con().GotoXY(++column, row);
+      }
+    } else if (k == key::Backspace) {
+      if (!name.empty()) {
+        name.pop_back();
+        Con().GotoXY(--column, row);
+        PutEditorCell(s, column, row, ' ');
+        Con().GotoXY(column, row);
+      }
+    } else if (k == key::Enter) {
+      return;
+    } else if (k == key::Esc) {
+      name.clear();
+      return;
+    }
+  }
+}
+
+void InsertFileIntoText(EditorSession& s) {
+  std::string name;
+  AskForFileName(s, s.width < 20 ? "name:  " : "Input file name:  ", name);
+  std::vector<uint8_t> bytes;
+  size_t from = 0, count = 0;
+  // The file is read whole before the text is touched, so a failed or short read,
+  // or a damaged document, leaves the text exactly as it was.
+  if (!name.empty() && ReadFileForInsert(s, name, bytes) && CleanUpInsertedBytes(bytes, from, count) && count > 0) {
+    std::memmove(&s.text[s.pos + count], &s.text[s.pos], static_cast<size_t>(s.length - s.pos + 1));
+    std::memcpy(&s.text[s.pos], bytes.data() + from, count);
+    s.length += static_cast<int>(count);
+  }
+  BlankBottomRows(s);
+  DrawWindow(s);
+}
+
+void WriteTextToFile(EditorSession& s) {
+  std::string name;
+  AskForFileName(s, s.width < 20 ? " name:  " : "Output file name:  ", name);
+  if (!name.empty()) {
+    uint16_t handle = 0;
+    CreateFile(handle, name);
+    if (LastDosError == 0 && handle != 0) {
+      WriteBlock(handle, reinterpret_cast<const char*>(&s.text[1]), static_cast<uint16_t>(s.length));
+      CloseFile(handle);  // closed after a failed write as well, so no handle is left open
+    }
+  }
+  BlankBottomRows(s);
+  DrawWindow(s);
+}
+
+void RunCtrlKCommand(EditorSession& s) {
+  BlankBottomRows(s);
+  PutEditorText(s, s.left + 1, s.bottom - 1, "^K");
+  const uint8_t k = Con().ReadKey();
+  if (k == 0) {
+    Con().ReadKey();
+  } else if ((k & 0x1F) == 0x12) {
+    InsertFileIntoText(s);
+    return;
+  } else if ((k & 0x1F) == 0x17) {
+    WriteTextToFile(s);
+    return;
+  }
+  // Abandoned: the two bottom rows stay blank until the window is next drawn.
+  PutEditorText(s, s.left + 1, s.bottom - 1, "  ");
+}
+
+}  // namespace vorn

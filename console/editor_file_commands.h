@@ -1,0 +1,24 @@
+// The editor's file commands: insert a file at the cursor (F7, Ctrl+K R) and
+// write the whole text to a file (F8, Ctrl+K W). Both ask for the file name on
+// the window's bottom row; no failure is shown or reported, the text simply stays
+// as it was.
+#pragma once
+#include <string>
+
+#include "console/editor.h"
+
+namespace vorn {
+
+inline constexpr int kFileNameRoom = 79;  // characters of a file name; more are not taken
+
+// Reads a file name at the cursor, echoing it in the editor's attribute. An empty
+// name means that the user cancelled with ESC (or entered nothing).
+void ReadFileName(EditorSession& session, std::string& name);
+// Inserts a file's contents at the cursor; the cursor stays on the first inserted byte.
+void InsertFileIntoText(EditorSession& session);
+// Writes the text byte for byte, as it stands, to a file; an existing file is replaced.
+void WriteTextToFile(EditorSession& session);
+// Ctrl+K: shows "^K" and runs the command chosen by the next key (R or W).
+void RunCtrlKCommand(EditorSession& session);
+
+}  // namespace vorn
