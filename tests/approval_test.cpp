@@ -17,6 +17,90 @@ namespace {
 const std::string kF9("\0\x43", 2), kF10("\0\x44", 2), kF8("\0\x42", 2), kPgDn("\0\x51", 2);
 const std::string kRemoved(1, RemovedMark), kUnapproved(1, UnapprovedMark);
 
+// The record numbers a walk showed, in order: one per key read.
+std::vector<int> ShownRecords(const RecordingConsole& con) {
+  std::vector<int> numbers;
+  for (const ScreenShot& shot : con.KeyShots()) {
+    const std::string msg = shot.At(2, 60, 77);
+    numbers.push_back(msg.rfind("Msg ", 0) == 0 ? std::stoi(msg.substr(4)) : -1);
+  }
+  return numbers;
+}
+
+class ApproveTest : public testing::ManagementTest {
+ protected:
+  void SetUp() override {
+    ManagementTest::SetUp();
+    Desk.Settings.ApprovalFlag = 'Y';
+    Desk.ManagementAccess = true;
+  }
+};
+
+TEST_F(ApproveTest, F10ApprovesF9PassesOverAndTheWalkEndsAfterTheLast) {
+  PostNotes(4);
+  for (int16_t n : {2, 3, 4}) MarkOnDisk(n, UnapprovedMark);
+  con.AddKeys(kF10 + kF9 + kF10);
+
+  ApproveAnnouncements();
+
+  EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(ReadRecord(2).Title, "Note 2");
+  EXPECT_EQ(ReadRecord(2).Owner, "SRV/U2");
+  EXPECT_EQ(ReadRecord(3).Title, kUnapproved + "Note 3");
+  EXPECT_EQ(ReadRecord(4).Title, "Note 4");
+  EXPECT_EQ(ReadRecord(0).FirstDay, 4);
+  const ScreenShot& shot = con.KeyShots().at(0);
+  EXPECT_SHOWS(shot, 60, 2, "Msg 2 of 4");
+  EXPECT_SHOWS(shot, 10, 21, "Press F9   if you don't approve of this announcement");
+  EXPECT_SHOWS(shot, 10, 22, "Press F10  to approve this announcement");
+  EXPECT_SHOWS(shot, 10, 23, "Press PGUP & PGDN to scroll through the announcement");
+  EXPECT_SHOWS(shot, 10, 24, "Press ESC  to return to the main menu");
+  EXPECT_SHOWS(shot, 5, 10, "Text of note 2");
+  ASSERT_EQ(con.Pauses().size(), 2u);
+  EXPECT_EQ(con.Pauses()[0].waitMs, 1000);
+  EXPECT_SHOWS(con.Pauses()[0], 58, 6, "Message approved");
+  EXPECT_EQ(con.RowText(3, 5, 77), std::string(73, ' '));   // heading box cleared
+  EXPECT_EQ(con.RowText(21, 5, 77), std::string(73, ' '));  // help box cleared
+}
+
+TEST_F(ApproveTest, EscEndsTheWalkWithoutChangingAnything) {
+  PostNotes(2);
+  MarkOnDisk(1, UnapprovedMark);
+  MarkOnDisk(2, UnapprovedMark);
+  const std::string before = IndexBytes();
+  con.AddKeys("\x1B");
+  ApproveAnnouncements();
+  EXPECT_EQ(ShownRecords(con), (std::vector<int>{1}));
+  EXPECT_EQ(IndexBytes(), before);
+}
+
+TEST_F(ApproveTest, ApprovalTakesTheFullTitleFromTheMessageFile) {
+  const std::string title(40, 'T');
+  Post({.Title = title});
+  MarkOnDisk(1, UnapprovedMark);  // the mark pushed the last character out
+  ASSERT_EQ(ReadRecord(1).Title, kUnapproved + std::string(39, 'T'));
+  con.AddKeys(kF10);
+  ApproveAnnouncements();
+  EXPECT_EQ(ReadRecord(1).Title, title);
+}
+
+TEST_F(ApproveTest, MissingMessageFileKeepsTheMark) {
+  PostNotes(1);
+  MarkOnDisk(1, UnapprovedMark);
+  DeleteFile(MessageFileName(1));
+  con.AddKeys(kF10);
+  ApproveAnnouncements();
+  EXPECT_EQ(ReadRecord(1).Title, kUnapproved + "Note 1");
+  EXPECT_SHOWS(con.KeyShots().at(0), 5, 10, "  <<< This Message file is not available. >>>");
+}
+
+TEST_F(ApproveTest, StoreWithNothingToApproveShowsNothing) {
+  PostNotes(2);
+  ApproveAnnouncements();
+  EXPECT_TRUE(con.KeyShots().empty());
+  EXPECT_TRUE(con.Pauses().empty());
+}
+
 class RemoveOldTest : public testing::ManagementTest {
  protected:
   DayNumber Today() const { return Desk.Today.Number; }
@@ -26,16 +110,6 @@ class RemoveOldTest : public testing::ManagementTest {
   void PostEnding(const std::vector<DayNumber>& lastDays) {
     PostNotes(static_cast<int>(lastDays.size()));
     for (size_t k = 0; k < lastDays.size(); ++k) SetLastDayOnDisk(static_cast<int16_t>(k + 1), lastDays[k]);
-  }
-
-  // The record numbers the walk offered, in order: one per key read.
-  std::vector<int> Offered() const {
-    std::vector<int> numbers;
-    for (const ScreenShot& shot : con.KeyShots()) {
-      const std::string msg = shot.At(2, 60, 77);
-      numbers.push_back(msg.rfind("Msg ", 0) == 0 ? std::stoi(msg.substr(4)) : -1);
-    }
-    return numbers;
   }
 };
 
@@ -47,7 +121,7 @@ TEST_F(RemoveOldTest, OnlyAnnouncementsThatEndedBeforeTodayAreOffered) {
 
   RemoveOldAnnouncements();
 
-  EXPECT_EQ(Offered(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 4}));
   const ScreenShot& shot = con.KeyShots().at(0);
   EXPECT_SHOWS(shot, 60, 2, "Msg 2 of 5");
   EXPECT_SHOWS(shot, 10, 21, "Press R   to remove this announcement");
@@ -84,14 +158,14 @@ TEST_F(RemoveOldTest, F9WalksBackToTheNearestOldAnnouncementAndTurnsAtRecordOne)
   PostEnding({Today(), Yesterday(), Today(), Yesterday()});
   con.AddKeys(kF10 + kF9 + kF9 + "\x1B");
   RemoveOldAnnouncements();
-  EXPECT_EQ(Offered(), (std::vector<int>{2, 4, 2, 2}));
+  EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 4, 2, 2}));
 }
 
 TEST_F(RemoveOldTest, F9OnRecordOneShowsItAgainAndOtherKeysDoNothing) {
   PostEnding({Yesterday(), Today()});
   con.AddKeys(kF9 + "x\r" + kF8 + kPgDn + " \x1B");
   RemoveOldAnnouncements();
-  EXPECT_EQ(Offered(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(ShownRecords(con), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(ReadRecord(1).Title, "Note 1");
 }
 
