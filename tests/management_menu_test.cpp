@@ -6,6 +6,7 @@
 #include "management/management_menu.h"
 #include "platform/env.h"
 #include "support/recording_console.h"
+#include "support/store_fixture.h"
 
 namespace vorn {
 namespace {
@@ -95,6 +96,32 @@ TEST_F(ManagementMenuTest, SetRunsTheParametersFormEvenBeforeTheFirstSave) {
   EXPECT_EQ(con.KeyShots()[1].At(2, 10, 28), "Company:  Brackwell");
   EXPECT_TRUE(con.Pauses().empty());
   EXPECT_TRUE(Desk.ParametersNotSet);
+}
+
+// A first run on a real directory: no index file until the parameters are saved.
+class FirstRunMenuTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    Env().console = &con;
+    FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+    Desk.ManagementAccess = true;
+    Desk.Interactive = true;
+  }
+  RecordingConsole con;
+};
+
+TEST_F(FirstRunMenuTest, AfterTheFirstSaveTheOtherLinesRunAtTheNextPass) {
+  // C shows the notice; S saves; C now condenses (its notice of work stands on row 21).
+  con.AddKeys("C" + std::string("s") + std::string(15, '\r') + "S\r" + "c" + "q");
+  ManagementMenu();
+
+  ASSERT_EQ(con.Pauses().size(), 2u);
+  EXPECT_EQ(con.Pauses()[0].waitMs, 6000);
+  EXPECT_EQ(con.Pauses()[1].waitMs, 1500);  // values recorded
+  EXPECT_FALSE(Desk.ParametersNotSet);
+  EXPECT_EQ(CountInStore(), 0);
+  EXPECT_EQ(con.KeysLeft(), 0u);
 }
 
 }  // namespace
