@@ -1,12 +1,27 @@
 // What the program prints when run from a login script with a keyword.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vorn {
 
 void ShowSelectedAnnouncement();
 void ShowCurrentTitles();
 // Waits until a key is pressed (read and dropped) or LoadPromptSeconds have passed;
-// returns the key read (its second code for a key without a character), or -1.
+// returns the key read, 256 + its second code for a key without a character, or -1
+// when no key came. Without a keyboard it returns -1 at once.
 int PauseForKey();
+
+// The parts of the displays that stand on their own.
+// A number text as the keywords take it: leading blanks skipped, a sign, digits and
+// nothing else, within -32768..32767; anything else is 0.
+int16_t NumberOfText(const std::string& text);
+// A random announcement number from 1 to count (1 when count is 0), from `seed`.
+int32_t RandomAnnouncementNumber(uint32_t seed, int32_t count);
+// Writes an announcement's text word-wrapped at 70 columns, indented by five blanks,
+// pausing after every full page; `linesShown` counts the lines already on the first
+// page.
+void WriteWrappedText(std::string_view text, int linesShown);
 
 }  // namespace vorn

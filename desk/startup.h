@@ -15,5 +15,10 @@ void RunCommandLine();
 void RunLoadPrompt();
 void CheckApprovalNeeded(bool writeNotice);
 void MainMenu();
+// The board title as used in running text: itself when it begins with "the" in any
+// case, otherwise "the " and the title.
+std::string TitleWithThe(const std::string& boardTitle);
+// The texts of the main and the management menu.
+void FillMenuDefinitions();
 
 }  // namespace vorn

@@ -41,6 +41,12 @@ class FileSystem {
   virtual uint16_t ReplaceFile(const std::string& from, const std::string& to) = 0;      // atomic rename over `to`
   virtual uint16_t MakeDirectory(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // The current directory, '/' separated, without a trailing '/' except for the root.
+  // A file system that cannot tell answers 3 (path not found) and an empty path.
+  virtual uint16_t CurrentDirectory(std::string& path) {
+    path.clear();
+    return DosPathNotFound;
+  }
 };
 
 }  // namespace vorn

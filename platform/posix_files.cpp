@@ -394,4 +394,16 @@ bool PosixFileSystem::Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+uint16_t PosixFileSystem::CurrentDirectory(std::string& path) {
+  path.clear();
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) break;
+    if (errno != ERANGE) return MapError(errno, Op::Other);
+    buffer.resize(buffer.size() * 2);
+  }
+  path.assign(buffer.c_str());
+  return DosOk;
+}
+
 }  // namespace vorn

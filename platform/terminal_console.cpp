@@ -506,7 +506,8 @@ void TerminalConsole::ReadTerminal(short revents) {
 }
 
 bool TerminalConsole::WaitUntil(long long deadlineMs, bool forKey, bool settleEscape) {
-  for (;;) {
+  // The terminal is looked at at least once, even when the time is already up.
+  for (bool looked = false;; looked = true) {
     Service();
     if (forKey && decoder_.HasKey()) return true;
     const long long now = MonotonicMs();
@@ -520,7 +521,7 @@ bool TerminalConsole::WaitUntil(long long deadlineMs, bool forKey, bool settleEs
       }
       wake = settleEscape && deadlineMs <= now ? escapeAt : std::min(deadlineMs, escapeAt);
     }
-    if (now >= wake) return forKey && decoder_.HasKey();
+    if (now >= wake && looked) return forKey && decoder_.HasKey();
 
     pollfd fds[2];
     int count = 0;
@@ -531,7 +532,7 @@ bool TerminalConsole::WaitUntil(long long deadlineMs, bool forKey, bool settleEs
       ttyIndex = count;
       fds[count++] = pollfd{ttyIn_, POLLIN, 0};
     }
-    const long long span = std::min<long long>(wake - now, INT_MAX);
+    const long long span = std::clamp<long long>(wake - now, 0, INT_MAX);
     if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(span)) <= 0) continue;
     if (signalFd >= 0 && fds[0].revents != 0) DrainSignalWake();
     if (ttyIndex >= 0 && fds[ttyIndex].revents != 0) ReadTerminal(fds[ttyIndex].revents);

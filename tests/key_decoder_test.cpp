@@ -20,6 +20,8 @@ struct Case {
   std::string keys;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 // Feeds everything at once and lets the escape delay pass at the end.
 std::string DecodeAll(const std::string& input) {
   KeyDecoder d;

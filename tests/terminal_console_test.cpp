@@ -125,6 +125,40 @@ TEST(TerminalConsole, CursorFollowsTheScreensPlaceAndShape) {
   EXPECT_EQ(p.CursorRow(), 12);
 }
 
+TEST(TerminalConsole, KeyPressedSeesAKeyWithoutTakingIt) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x10");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Polling"));
+  p.Send("\x1b[B");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Pressed"));
+  EXPECT_NE(KeysAfter(p, 2).find("10 00 50"), std::string::npos);
+  // ESC alone is a key too once its delay has passed.
+  p.Send("\x10");
+  ASSERT_TRUE(p.WaitForTextAt(10, 10, "Last 10"));
+  p.Send("\x1b");
+  ASSERT_TRUE(p.WaitForTextAt(10, 13, "Pressed"));
+  EXPECT_TRUE(p.WaitForTextAt(10, 10, "Last 1B"));
+}
+
+TEST(TerminalConsole, BelWrittenToTheScreenRingsTheTerminal) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x07");
+  KeysAfter(p, 1);
+  EXPECT_TRUE(p.WaitUntil([&] { return p.Bells() == 1; }, "one bell"));
+}
+
+TEST(TerminalConsole, FatalErrorIsReportedOnTheNormalScreenAfterItIsGivenBack) {
+  PtyProgram p(CONSOLE_DEMO_PATH);
+  ASSERT_TRUE(ScreenUp(p));
+  p.Send("\x06");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 5);
+  EXPECT_TRUE(p.WaitForText("DOS error 5"));
+  EXPECT_EQ(p.Screen().find("Normal text"), std::string::npos);
+}
+
 TEST(TerminalConsole, WaitForKeyReturnsWhenAKeyComesOrTheTimeIsUp) {
   PtyProgram p(CONSOLE_DEMO_PATH);
   ASSERT_TRUE(ScreenUp(p));
@@ -175,6 +209,8 @@ struct Ending {
   int signal;        // sent to end it
   int exitCode;
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.how; }
 
 class TerminalRestored : public ::testing::TestWithParam<Ending> {};
 
@@ -275,10 +311,24 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueRedraws) {
   EXPECT_EQ(p.Text(10, 3, 11), "Normal text");
   p.Send("q");
   EXPECT_EQ(KeysAfter(p, 1).substr(0, 3), "71 ");
+
+  // The window shrank while the program was stopped: it notices on resuming.
+  p.Signal(SIGTSTP);
+  ASSERT_TRUE(p.WaitForStop());
+  p.Resize(70, 25);
+  p.Signal(SIGCONT);
+  EXPECT_TRUE(p.WaitForText("too small"));
+}
+
+TEST(TerminalConsole, WithoutKeyboardAKeyReadEndsTheProgramInsteadOfWaiting) {
+  PtyProgram p(CONSOLE_DEMO_PATH, {.stdinFromTerminal = false});
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 1);
+  EXPECT_TRUE(SameModes(p.Modes(), p.InitialModes()));
 }
 
 TEST(TerminalConsolePlain, WritesUtf8GlyphsAndNoInverseToAFile) {
-  PtyProgram p(CONSOLE_DEMO_PATH, {.args = {"plain"}, .captureStdout = true, .stdinFromTerminal = false});
+  PtyProgram p(CONSOLE_DEMO_PATH, {.args = {"plain", "300"}, .captureStdout = true, .stdinFromTerminal = false});
   ASSERT_TRUE(p.WaitForExit(5000));
   EXPECT_EQ(p.Status().code, 0);
   EXPECT_EQ(p.StandardOutput(), "Plain ☺ text ╔═╗\ninverse normal\nNo keyboard\nPress a key\nNo key\n");

@@ -4,12 +4,15 @@
 //
 //   console_demo [screen]       the screen; Ctrl+Q ends with 0, Ctrl+F ends with a
 //                               fatal DOS error 5, Ctrl+U/Ctrl+B/Ctrl+N set the cursor
-//                               to underline/block/hidden, Ctrl+W waits a second
-//   console_demo plain          plain lines, then waits up to 3 s for a key
+//                               to underline/block/hidden, Ctrl+W waits a second,
+//                               Ctrl+G writes a BEL, Ctrl+P polls KeyPressed until a
+//                               key waits
+//   console_demo plain [MS]     plain lines, then waits up to MS (3000) ms for a key
 //   console_demo section MS     full screen, then a store update of MS milliseconds
 //                               that writes "begun" and "ended" into ./section.txt
 //   --ignore-hangup (last)      keep SIGHUP ignored, to see a lost terminal by its reads
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,13 @@ int RunScreen() {
       case 0x15: con.SetCursorShape(vorn::CursorShape::Underline); break;
       case 0x02: con.SetCursorShape(vorn::CursorShape::Block); break;
       case 0x0E: con.SetCursorShape(vorn::CursorShape::Hidden); break;
+      case 0x07: con.Write("\x07"); break;
+      case 0x10:
+        Put(10, 13, normal, "Polling ");
+        // Slept outside the console, so that only KeyPressed itself looks for keys.
+        while (!con.KeyPressed()) usleep(20000);
+        Put(10, 13, normal, "Pressed ");
+        break;
       case 0x17:
         Put(10, 13, normal, "Waiting");
         Put(10, 13, normal, con.WaitForKey(1000) ? "Key came" : "Time up ");
@@ -88,7 +98,7 @@ int RunScreen() {
   }
 }
 
-int RunPlain() {
+int RunPlain(int milliseconds) {
   auto& con = Con();
   con.PlainWrite("Plain \x01 text \xC9\xCD\xBB\r\n");
   con.PlainInverse(true);
@@ -97,7 +107,7 @@ int RunPlain() {
   con.PlainWrite(" normal\n");
   con.PlainWrite(con.KeyboardAttached() ? "Keyboard\n" : "No keyboard\n");
   con.PlainWrite("Press a key\n");
-  if (con.WaitForKey(3000)) {
+  if (con.WaitForKey(milliseconds)) {
     uint8_t k = con.ReadKey();
     std::string code = Hex(k);
     if (k == 0) code += " " + Hex(con.ReadKey());
@@ -135,7 +145,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "screen";
   if (std::string(argv[argc - 1]) == "--ignore-hangup") signal(SIGHUP, SIG_IGN);
   int result = 0;
-  if (mode == "plain") result = RunPlain();
+  if (mode == "plain") result = RunPlain(argc > 2 ? std::atoi(argv[2]) : 3000);
   else if (mode == "section") result = RunSection(argc > 2 ? std::atoi(argv[2]) : 1000);
   else result = RunScreen();
   vorn::EndProgram(result);

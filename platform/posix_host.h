@@ -1,0 +1,26 @@
+// The host as Linux shows it: the running executable, the file server of a
+// directory, the login name of the effective user, and a seed from the clock.
+#pragma once
+#include <string>
+
+#include "platform/host.h"
+
+namespace vorn {
+
+class PosixHost : public Host {
+ public:
+  std::string ExecutablePath() override;  // /proc/self/exe
+  std::string ServerName(const std::string& directory) override;
+  std::string LoginName() override;       // of the effective user
+  uint32_t RandomSeed() override;
+};
+
+// The file server of `directory` as /proc/self/mountinfo (text `mountInfo`) tells it:
+// the host part of an NFS mount source (host:/export), the server of a CIFS/SMB
+// share (//server/share); for a directory on a local file system, `localHost` cut
+// to its short name (up to the first dot). `directory` must be absolute and free of
+// symbolic links.
+std::string ServerFromMountInfo(const std::string& mountInfo, const std::string& directory,
+                                const std::string& localHost);
+
+}  // namespace vorn
