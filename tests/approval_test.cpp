@@ -5,6 +5,7 @@
 
 #include "desk/desk_state.h"
 #include "management/approval.h"
+#include "management/management_menu.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
 #include "store/file_layer.h"
@@ -99,6 +100,34 @@ TEST_F(ApproveTest, StoreWithNothingToApproveShowsNothing) {
   ApproveAnnouncements();
   EXPECT_TRUE(con.KeyShots().empty());
   EXPECT_TRUE(con.Pauses().empty());
+}
+
+TEST_F(ApproveTest, HeadingNoticeGoesOnceNothingWaitsForApproval) {
+  const struct {
+    std::string keys;  // in the walk over two unapproved announcements
+    bool stillNeeded;
+  } cases[] = {{kF10 + kF10, false}, {kF10 + kF9, true}, {"\x1B", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stillNeeded);
+    TearDown();
+    SetUp();
+    FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+    PostNotes(2);
+    MarkOnDisk(1, UnapprovedMark);
+    MarkOnDisk(2, UnapprovedMark);
+    Desk.CountRecord = ReadRecord(0);  // as start-up loaded it
+    Desk.ApprovalNeeded = true;
+    con.ForgetShots();
+    con.AddKeys("a" + c.keys + "q");
+
+    ManagementMenu();
+
+    EXPECT_EQ(Desk.ApprovalNeeded, c.stillNeeded);
+    const std::string notice = "  Some announcements need approval.  ";
+    EXPECT_SHOWS(con.KeyShots().front(), 21, 2, notice);
+    const ScreenShot& menuAgain = con.KeyShots().back();
+    EXPECT_EQ(menuAgain.Row(2).find(notice) != std::string::npos, c.stillNeeded);
+  }
 }
 
 class RemoveOldTest : public testing::ManagementTest {
