@@ -80,5 +80,51 @@ TEST(CondenseKeywordWithoutStore, DoesNothingAndEndsWithZero) {
   }
 }
 
+// Reads record n straight from an index file's bytes.
+IndexRecord RecordInFile(const std::string& bytes, int32_t n) {
+  return DecodeIndexRecord(bytes.substr(static_cast<size_t>(n + 7) * 120, 120));
+}
+
+TEST(FirstRun, FromAnEmptyDirectoryToASavedStore) {
+  testing::TempDir dir;
+  const std::string program = dir.File("vornbrd");
+  std::filesystem::copy_file(VORNBRD_PATH, program);
+  PtyProgram p(program);
+  auto press = [&p](testing::TermKey key, int times = 1) {
+    for (int k = 0; k < times; ++k) p.Press(key);
+  };
+
+  ASSERT_TRUE(p.WaitForText("Main Menu"));
+  p.Type("v");  // nothing works before the parameters are saved
+  ASSERT_TRUE(p.WaitForText("Set Initial Parameters.  Then you'll be able to use this function."));
+  ASSERT_TRUE(p.WaitForTextGone("Set Initial Parameters.  Then", 8000));
+  p.Type("m");
+  ASSERT_TRUE(p.WaitForText("Management Menu"));
+  p.Type("S");
+  ASSERT_TRUE(p.WaitForText("Company:  Brackwell"));
+  press(testing::TermKey::Enter, 8);  // company to clearance type
+  ASSERT_TRUE(p.WaitForText("Enter Y for approval of new announcements before viewing"));
+  press(testing::TermKey::Backspace);
+  p.Type("y");
+  press(testing::TermKey::Enter, 7);  // the flag and the six ids
+  ASSERT_TRUE(p.WaitForText("Enter: S     to save all values above."));
+  p.Type("S");
+  press(testing::TermKey::Enter);
+  ASSERT_TRUE(p.WaitForText("Values recorded & announcements kept ... "));
+  ASSERT_TRUE(p.WaitForText("Management Menu", 8000));
+  p.Type("r");  // works now: no old announcements, straight back to the menu
+  p.Type("q");
+  ASSERT_TRUE(p.WaitForText("Main Menu"));
+  p.Type("q");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+
+  const std::string index = testing::ReadWholeFile(dir.File("VORNMSG.NDX"));
+  ASSERT_EQ(index.size(), 8u * 120);
+  EXPECT_EQ(RecordInFile(index, 0).FirstDay, 0);
+  EXPECT_EQ(RecordInFile(index, 0).Title, "THE VORNWIRE");
+  EXPECT_EQ(RecordInFile(index, -3).FirstDay, 'Y');
+}
+
 }  // namespace
 }  // namespace vorn
