@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/menu.h"
 #include "console/screen_frame.h"
 #include "desk/desk_state.h"
 #include "management/approval.h"
@@ -60,20 +61,6 @@ void RunLine(int16_t line) {
 }
 
 }  // namespace
-
-void FillManagementMenuDefinition(MenuDefinition& menu) {
-  menu.Title = "Management Menu";
-  menu.Items = {
-      "E  to Export or Import Announcements",
-      "P  to Publish a DOC file for printing",
-      "A  to Approve new announcements",
-      "R  to Remove all old announcements",
-      "C  to Condense the announcement file",
-      "S  to Set Initial parameters",
-      "Q  to Quit and return to the Main Menu",
-  };
-  menu.Count = 7;
-}
 
 void ShowParametersNotSetNotice() {
   ClearHelpBox();

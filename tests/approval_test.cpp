@@ -5,6 +5,7 @@
 
 #include "desk/desk_state.h"
 #include "management/approval.h"
+#include "desk/startup.h"
 #include "management/management_menu.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
@@ -111,7 +112,7 @@ TEST_F(ApproveTest, HeadingNoticeGoesOnceNothingWaitsForApproval) {
     SCOPED_TRACE(c.stillNeeded);
     TearDown();
     SetUp();
-    FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+    FillMenuDefinitions();
     PostNotes(2);
     MarkOnDisk(1, UnapprovedMark);
     MarkOnDisk(2, UnapprovedMark);

@@ -5,6 +5,7 @@
 
 #include "desk/desk_state.h"
 #include "management/condense.h"
+#include "desk/startup.h"
 #include "management/management_menu.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
@@ -265,7 +266,7 @@ TEST_F(CondenseTest, CountRecordThatCannotBeLockedStopsThePassBeforeItStarts) {
 }
 
 TEST_F(CondenseTest, CondenseRunsFromTheMenuOnceTheParametersAreSet) {
-  FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+  FillMenuDefinitions();
   Desk.ManagementAccess = true;
   PostNotes(2);
   RemoveOnDisk({1});

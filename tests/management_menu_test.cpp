@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/desk_state.h"
+#include "desk/startup.h"
 #include "management/management_menu.h"
 #include "platform/env.h"
 #include "support/recording_console.h"
@@ -17,7 +18,7 @@ class ManagementMenuTest : public ::testing::Test {
     saved_ = Env().console;
     Env().console = &con;
     Desk = DeskState{};
-    FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+    FillMenuDefinitions();
     Desk.Settings.BoardTitle = "THE VORNWIRE";
     Desk.Settings.CompanyName = "Brackwell";
     Desk.Settings.ClearanceType = 3;
@@ -104,7 +105,7 @@ class FirstRunMenuTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Env().console = &con;
-    FillManagementMenuDefinition(Desk.ManagementMenuDefinition);
+    FillMenuDefinitions();
     Desk.ManagementAccess = true;
     Desk.Interactive = true;
   }
