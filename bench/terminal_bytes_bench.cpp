@@ -1,23 +1,22 @@
 // Bytes sent to the terminal: (a) per character typed steadily in the editor
 // (target: at most 64), (b) for a full drawing of the standard screen with the main
-// menu (target: at most 8 KiB). The program runs itself in a pseudo-terminal of
-// 80x25 and counts what its screen side writes there.
+// menu (target: at most 8 KiB). The board program, and this program itself for the
+// editor, run in a pseudo-terminal of 80x25; what they write there is counted.
 //
 //   terminal_bytes_bench             measures both and prints the figures; exit
 //                                    code 1 when a target is missed
-//   terminal_bytes_bench --menu      (the measured side) the main menu screen
 //   terminal_bytes_bench --editor    (the measured side) the editor in the work box
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console/editor.h"
-#include "console/menu.h"
 #include "console/screen_frame.h"
 #include "desk/desk_state.h"
 #include "platform/env.h"
 #include "platform/terminal_console.h"
 #include "support/pty_harness.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,18 +25,6 @@ using vorn::testing::PtyProgram;
 
 constexpr double kTypingTarget = 64;
 constexpr size_t kRedrawTarget = 8 * 1024;
-
-// The main menu as the board shows it.
-MenuDefinition MainMenu() {
-  MenuDefinition m;
-  m.Title = "Main Menu";
-  const char* items[] = {"V  to View announcements",         "B  to Browse through the titles",
-                         "A  to Add an announcement",        "C  to Change an announcement",
-                         "R  to Remove an announcement",     "M  to Manage the announcement file",
-                         "Q  to Quit and return to DOS"};
-  for (const char* item : items) m.Items[static_cast<size_t>(m.Count++)] = item;
-  return m;
-}
 
 void PrepareScreen(TerminalConsole& console) {
   Env().console = &console;
@@ -54,20 +41,6 @@ void PrepareScreen(TerminalConsole& console) {
   DrawHeading();
 }
 
-int RunMenuSide() {
-  TerminalConsole console;
-  PrepareScreen(console);
-  console.GotoXY(20, 21);
-  console.Write("Watch this window for help and instructions.");
-  console.GotoXY(10, 23);
-  console.Write("Use the arrow keys to highlight a menu item, then press ENTER");
-  console.GotoXY(10, 24);
-  console.Write("Or press the first letter of the line to select a menu item.");
-  int16_t result = 0;
-  RunMenu(MainMenu(), result);
-  EndProgram(0);
-}
-
 int RunEditorSide() {
   TerminalConsole console;
   PrepareScreen(console);
@@ -75,7 +48,7 @@ int RunEditorSide() {
   console.Write("Type the text; F10 when done.");
   static char text[kEditorBufferRoom] = {};
   int16_t length = 0, mode = 0, exitCode = 0;
-  EditText(10, 5, 18, 77, 0, 4000, "", mode, exitCode, text, length);
+  EditText(10, 5, 18, 77, 0, 4000, "A", mode, exitCode, text, length);
   console.GotoXY(10, 24);
   console.Write("Editor returned");
   console.Delay(0);
@@ -86,9 +59,11 @@ int RunEditorSide() {
 int Measure(const char* self) {
   bool met = true;
 
-  // (b) The first showing of the main menu screen draws every cell.
+  // (b) The board program's first showing of the main menu (a first run in an
+  // empty directory) draws every cell.
   {
-    PtyProgram p(self, {.args = {"--menu"}});
+    vorn::testing::TempDir dir;
+    PtyProgram p(VORNBRD_PATH, {.workingDirectory = dir.path()});
     if (!p.WaitForText("Q  to Quit and return to DOS", 10000)) {
       std::printf("main menu screen: did not appear\n");
       return 1;
@@ -139,7 +114,6 @@ int Measure(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--menu") == 0) return RunMenuSide();
   if (argc > 1 && std::strcmp(argv[1], "--editor") == 0) return RunEditorSide();
   return Measure("/proc/self/exe");
 }

@@ -1,5 +1,477 @@
 #include "management/export_import.h"
-// Not built yet: an empty stand-in so that every program links while this unit is written.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "console/field_entry.h"
+#include "console/screen_frame.h"
+#include "desk/desk_state.h"
+#include "desk/reading.h"
+#include "platform/console.h"
+#include "platform/dos_errors.h"
+#include "platform/env.h"
+#include "platform/files.h"
+#include "store/file_layer.h"
+#include "store/index_record.h"
+#include "store/message_file.h"
+
 namespace vorn {
-void ExportImportMenu() {}
+namespace {
+
+constexpr int16_t kFileNameLength = 30;
+constexpr size_t kLineCapacity = 255;     // lines 1 to 6 of an entry
+constexpr size_t kSeparatorLength = sizeof kExportSeparator - 1;
+constexpr int kExportShowMilliseconds = 1000;
+constexpr int kImportShowMilliseconds = 2000;
+constexpr int kNoticeMilliseconds = 2000;
+constexpr int kStoreFullMilliseconds = 3000;
+constexpr char kCtrlZ = '\x1A';
+const std::string kLineEnd = "\r\n";
+
+void WriteAt(int column, int row, const std::string& text) {
+  Con().GotoXY(column, row);
+  Con().Write(text);
+}
+
+void ClearAllBoxes() {
+  ClearWorkBox();
+  ClearHelpBox();
+  ClearHeadingBox();
+}
+
+// A notice in the help box, cleared after its time.
+void ShowNotice(const std::string& text, int milliseconds) {
+  WriteAt(10, 23, text);
+  Con().Delay(milliseconds);
+  ClearHelpBox();
+}
+
+// Takes a key that waits, with the second byte of an extended key; true for ESC.
+bool EscWaiting() {
+  Console& con = Con();
+  if (!con.KeyPressed()) return false;
+  const uint8_t key = con.ReadKey();
+  if (key == 0) {
+    con.ReadKey();
+    return false;
+  }
+  return key == key::Esc;
+}
+
+// ---- Export ----
+
+// Collects the bytes of the export file and hands them to the file in blocks; any
+// error while writing ends the program.
+class ExportWriter {
+ public:
+  ExportWriter(uint16_t handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  void Add(const char* bytes, size_t count) {
+    pending_.append(bytes, count);
+    if (pending_.size() >= kBlock) Flush();
+  }
+  void Add(const std::string& bytes) { Add(bytes.data(), bytes.size()); }
+  void Line(const std::string& text) {
+    Add(text);
+    Add(kLineEnd);
+  }
+  void Flush() {
+    size_t at = 0;
+    while (at < pending_.size()) {
+      const auto count = static_cast<uint16_t>(std::min<size_t>(pending_.size() - at, kBlock));
+      WriteBlock(handle_, pending_.data() + at, count);
+      if (LastDosError != DosOk) Fail();
+      at += count;
+    }
+    pending_.clear();
+  }
+  void Close() {
+    Flush();
+    CloseFile(handle_);
+    if (LastDosError != DosOk) FatalDosError(LastDosError, "closing " + name_);
+  }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  [[noreturn]] void Fail() {
+    const uint16_t code = LastDosError;
+    CloseFile(handle_);
+    FatalDosError(code, "writing " + name_);
+  }
+  uint16_t handle_;
+  std::string name_;
+  std::string pending_;
+};
+
+// The title as the file carries it: without a status mark (a missing message file
+// gives the index record's title, mark included).
+std::string TitleWithoutMark(const std::string& title) {
+  if (!title.empty() && (title[0] == UnapprovedMark || title[0] == RemovedMark)) return title.substr(1);
+  return title;
+}
+
+void WriteEntry(ExportWriter& out) {
+  const Announcement& a = Desk.Current;
+  out.Line(a.FullName);
+  out.Line(a.OwnerId);
+  out.Line(a.Phone);
+  out.Line(a.FirstDayText);
+  out.Line(a.LastDayText);
+  out.Line(TitleWithoutMark(a.MessageTitle));
+  const size_t length = static_cast<size_t>(std::clamp<int>(a.TextLength, 0, static_cast<int>(kMessageTextRoom)));
+  out.Add(a.MessageText.data(), length);
+  if (length == 0 || a.MessageText[length - 1] != '\n') out.Add(kLineEnd);
+  out.Line(kExportSeparator);
+}
+
+// The progress line of one record, kept inside the work box.
+void ShowExportProgress(int32_t i, const IndexRecord& record) {
+  WriteAt(6, 14, std::string(56, ' '));
+  char number[16];
+  std::snprintf(number, sizeof number, "%2d", static_cast<int>(i));
+  std::string line = number + std::string(": ") + record.Title + " by " + record.Owner;
+  line.resize(std::min<size_t>(line.size(), 77 - 6 + 1));
+  WriteAt(6, 14, line);
+}
+
+// ---- Import ----
+
+// Reads the import file a byte at a time through a buffer of its own, so that
+// loading or writing announcements between entries cannot disturb it. Ctrl+Z ends
+// the file wherever it stands; a read error ends the program.
+class ImportReader {
+ public:
+  ImportReader(uint16_t handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+
+  // The next byte without taking it; -1 at the end of the file.
+  int Peek() {
+    if (ended_) return -1;
+    if (position_ >= filled_) {
+      uint16_t done = 0;
+      ReadBlock(handle_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+      if (LastDosError != DosOk) {
+        const uint16_t code = LastDosError;
+        CloseFile(handle_);
+        FatalDosError(code, "reading " + name_);
+      }
+      position_ = 0;
+      filled_ = done;
+      if (done == 0) ended_ = true;
+    }
+    if (ended_ || buffer_[position_] == kCtrlZ) {
+      ended_ = true;
+      return -1;
+    }
+    return static_cast<uint8_t>(buffer_[position_]);
+  }
+  int Take() {
+    const int c = Peek();
+    if (c >= 0) ++position_;
+    return c;
+  }
+  bool AtEnd() { return Peek() < 0; }
+
+  // One line: up to CR LF, a lone LF or a lone CR. The first `capacity` characters
+  // are kept; the rest of a longer line is skipped.
+  std::string Line(size_t capacity) {
+    std::string line;
+    for (int c = Take(); c >= 0; c = Take()) {
+      if (c == '\n') break;
+      if (c == '\r') {
+        if (Peek() == '\n') Take();
+        break;
+      }
+      if (line.size() < capacity) line.push_back(static_cast<char>(c));
+    }
+    return line;
+  }
+
+ private:
+  uint16_t handle_;
+  std::string name_;
+  std::array<char, 4096> buffer_{};
+  size_t position_ = 0;
+  size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+// Reads the text of an entry into the current announcement. The text ends at the
+// separator, a line that begins with 44 hyphens at the start of the text or after a
+// line feed; the rest of that line is skipped. A shorter run of hyphens is text, so
+// that lines such as "- item" come back as they were exported.
+//
+// The text keeps at most the editor's capacity (4000 bytes), well inside the room
+// of the message text: the bytes after that, up to the separator, are skipped.
+// Without a separator the text runs to the end of the file.
+void ReadEntryText(ImportReader& in) {
+  Announcement& a = Desk.Current;
+  const size_t capacity = static_cast<size_t>(EditorSettings{}.TextCapacity);
+  size_t length = 0;
+  auto keep = [&](char c) {
+    if (length < capacity) a.MessageText[length++] = c;
+  };
+  bool lineStart = true;
+  for (;;) {
+    if (lineStart) {
+      size_t hyphens = 0;
+      while (hyphens < kSeparatorLength && in.Peek() == '-') {
+        in.Take();
+        ++hyphens;
+      }
+      if (hyphens == kSeparatorLength) {
+        in.Line(0);
+        break;
+      }
+      for (size_t i = 0; i < hyphens; ++i) keep('-');
+    }
+    const int c = in.Take();
+    if (c < 0) break;
+    keep(static_cast<char>(c));
+    lineStart = c == '\n';
+  }
+  a.TextLength = static_cast<int16_t>(length);
+}
+
+// Status marks and the other characters up to 08h that hide a title: an imported
+// announcement is stored approved, so none of them may lead its title.
+std::string TitleWithoutLeadingMarks(const std::string& title) {
+  size_t from = 0;
+  while (from < title.size() && static_cast<uint8_t>(title[from]) <= static_cast<uint8_t>(RemovedMark)) ++from;
+  return title.substr(from);
+}
+
+// Reads one entry into the current announcement and builds its index record.
+void ReadEntry(ImportReader& in, IndexRecord& record) {
+  Announcement& a = Desk.Current;
+  a.FullName = in.Line(kLineCapacity);
+  a.OwnerId = in.Line(kLineCapacity);
+  a.Phone = in.Line(kLineCapacity);
+  a.FirstDayText = in.Line(kLineCapacity);
+  a.LastDayText = in.Line(kLineCapacity);
+  a.MessageTitle = TitleWithoutLeadingMarks(in.Line(kLineCapacity));
+  ReadEntryText(in);
+
+  record = IndexRecord{};
+  record.Owner = a.OwnerId.substr(0, kOwnerCapacity);
+  record.FirstDay = DayFromDateLine(a.FirstDayText);
+  record.LastDay = DayFromDateLine(a.LastDayText);
+  record.Title = a.MessageTitle.substr(0, kTitleCapacity);
+  a.FirstDate = DayNumberToParts(record.FirstDay);
+  a.LastDate = DayNumberToParts(record.LastDay);
+}
+
+bool IsBlank(const char* bytes, size_t count) {
+  return std::all_of(bytes, bytes + count, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+bool IsBlank(const std::string& s) { return IsBlank(s.data(), s.size()); }
+
+// An entry of nothing but blanks and line ends. At the end of the file it is only
+// blank lines after the last separator, such as an editor leaves, and it makes no
+// announcement.
+bool EntryIsBlank() {
+  const Announcement& a = Desk.Current;
+  return IsBlank(a.FullName) && IsBlank(a.OwnerId) && IsBlank(a.Phone) && IsBlank(a.FirstDayText) &&
+         IsBlank(a.LastDayText) && IsBlank(a.MessageTitle) &&
+         IsBlank(a.MessageText.data(), static_cast<size_t>(a.TextLength));
+}
+
+enum class AppendOutcome { Appended, StoreFull, Abandoned };
+
+// Appends the current record and announcement as record N + 1 under the count
+// record's lock. Refused when the store already holds the most records that have
+// message file names, or when the user gave up waiting for the count record.
+AppendOutcome AppendImported(const IndexRecord& record) {
+  CriticalSection section;
+  IndexRecord count;
+  LockIndexRecord(0);
+  if (LastDosError != DosOk) return AppendOutcome::Abandoned;
+  ReadIndexRecord(0, count);
+  if (LastDosError != DosOk) {
+    // The count is unknown: writing now could overwrite a record and the settings
+    // kept in the count record.
+    UnlockIndexRecord(0);
+    return AppendOutcome::Abandoned;
+  }
+  if (count.FirstDay >= kMaxAnnouncements) {
+    UnlockIndexRecord(0);
+    return AppendOutcome::StoreFull;
+  }
+  const auto n = static_cast<int16_t>(count.FirstDay + 1);
+  LockIndexRecord(n);
+  WriteIndexRecord(n, record);
+  UnlockIndexRecord(n);
+  count.FirstDay = static_cast<uint16_t>(n);
+  WriteIndexRecord(0, count);
+  UnlockIndexRecord(0);
+
+  Desk.CurrentRecord = record;
+  Desk.CurrentRecordNumber = n;
+  WriteMessageFile(n);
+  return AppendOutcome::Appended;
+}
+
+// A part of a date line as a whole number: leading and trailing blanks are
+// skipped; anything else that is not a digit, or a value above 65535, gives none.
+bool WholeNumber(const std::string& part, uint16_t& value) {
+  size_t from = part.find_first_not_of(' ');
+  if (from == std::string::npos) return false;
+  const size_t to = part.find_last_not_of(' ') + 1;
+  uint32_t number = 0;
+  for (size_t i = from; i < to; ++i) {
+    if (part[i] < '0' || part[i] > '9') return false;
+    number = number * 10 + static_cast<uint32_t>(part[i] - '0');
+    if (number > 0xFFFF) return false;
+  }
+  value = static_cast<uint16_t>(number);
+  return true;
+}
+
+}  // namespace
+
+// Month, day and year are the whole numbers before the first slash, between the
+// two and after the second. A part that is missing or not a whole number gives 0,
+// and so does a year that is not one, so the entry gets no date (day number 0)
+// rather than one left over from another entry. A two-digit year is read by the
+// calendar's rule, 80-99 as 1980-1999 and 00-79 as 2000-2079, like every other
+// date of the program (adding 1900 would put 05 before the calendar's first day).
+DayNumber DayFromDateLine(const std::string& line) {
+  const size_t first = line.find('/');
+  const size_t second = first == std::string::npos ? std::string::npos : line.find('/', first + 1);
+  uint16_t month = 0, day = 0, year = 0;
+  if (first == std::string::npos || !WholeNumber(line.substr(0, first), month)) month = 0;
+  if (second == std::string::npos || !WholeNumber(line.substr(first + 1, second - first - 1), day)) day = 0;
+  if (second == std::string::npos || !WholeNumber(line.substr(second + 1), year)) return 0;
+  DayNumber number = 0;
+  uint16_t weekday = 0;
+  DateToDayNumber(month, day, year, number, weekday);
+  return number;
+}
+
+void ExportImportMenu() {
+  ClearAllBoxes();
+  WriteAt(24, 5, "Text File Exporting and Importing");
+  WriteAt(10, 13, "Enter E  to Export announcements to a text file.");
+  WriteAt(10, 15, "   or I  to Import announcements from a text file.");
+  std::string answer;
+  int16_t result = 0;
+  EditField(17, 16, 1, answer, result);
+  ClearWorkBox();
+  if (result != ResultQuit) {
+    if (answer == "E" || answer == "e") ExportAnnouncements();
+    else if (answer == "I" || answer == "i") ImportAnnouncements();
+  }
+  ClearHeadingBox();
+}
+
+void ExportAnnouncements() {
+  ClearAllBoxes();
+  WriteAt(20, 5, "Export Announcements to an ASCII Text File");
+  WriteAt(10, 22, "Please enter the path and name of the output file.");
+  WriteAt(10, 12, "ASCII text file name:  ");
+  std::string name;
+  int16_t result = 0;
+  EditField(12, 33, kFileNameLength, name, result);
+  ClearHelpBox();
+  if (result == ResultQuit) return;
+
+  ShowDateHelp();
+  WriteAt(14, 17, "All messages with a last date equal to or later than the ");
+  WriteAt(14, 18, "cutoff date will be written to the ASCII text file.");
+  WriteAt(14, 15, "Pick a Cutoff Date:  ");
+  const DateParts& start = Desk.Settings.DistributionDay == 9 ? Desk.Today : Desk.DistributionDate;
+  uint16_t month = start.Month, day = start.Day, year = start.Year;
+  std::string dateText;
+  PickDate(15, 39, month, day, year, dateText, result);
+  DayNumber cutoff = 0;
+  uint16_t weekday = 0;
+  DateToDayNumber(month, day, year, cutoff, weekday);
+  ClearHelpBox();
+  ClearWorkBox();
+  if (result == ResultQuit) return;
+
+  WriteExportFile(name, cutoff);
+}
+
+bool WriteExportFile(const std::string& name, DayNumber cutoff) {
+  WriteAt(10, 22, "Writing Messages to " + name);
+  WriteAt(10, 23, "Press ESC to return to the main menu");
+  uint16_t handle = 0;
+  CreateFile(handle, name);
+  if (LastDosError != DosOk) {
+    // A name the user mistyped is no reason to end the program: say so and return.
+    ClearHelpBox();
+    ShowNotice("The file " + name + " could not be created.", kNoticeMilliseconds);
+    return false;
+  }
+  ExportWriter out(handle, name);
+
+  IndexRecord count;
+  ReadIndexRecord(0, count);
+  // Message files exist only for the numbers 1 to 999.
+  const int32_t last = std::min<int32_t>(count.FirstDay, kMaxAnnouncements);
+  bool stop = false;
+  for (int32_t i = 1; i <= last && !stop; ++i) {
+    IndexRecord record;
+    ReadIndexRecord(i, record);
+    const bool removed = !record.Title.empty() && record.Title[0] == RemovedMark;
+    if (record.LastDay >= cutoff && !removed) {
+      Desk.CurrentRecord = record;
+      Desk.CurrentRecordNumber = static_cast<int16_t>(i);
+      LoadAnnouncement(static_cast<int16_t>(i));
+      ShowExportProgress(i, record);
+      Con().Delay(kExportShowMilliseconds);
+      WriteEntry(out);
+    }
+    stop = EscWaiting();
+  }
+  out.Close();
+  return true;
+}
+
+void ImportAnnouncements() {
+  ClearHeadingBox();
+  WriteAt(20, 5, "Import Announcements from an ASCII Text File");
+  ClearWorkBox();
+  ClearHelpBox();
+  WriteAt(10, 22, "Please enter the path and name of the input file.");
+  WriteAt(10, 15, "ASCII text file name:  ");
+  std::string name;
+  int16_t result = 0;
+  EditField(15, 33, kFileNameLength, name, result);
+  ClearHelpBox();
+  if (result != ResultQuit) {
+    WriteAt(10, 22, "Adding messages from " + name);
+    ReadImportFile(name);
+  }
+  ClearAllBoxes();
+}
+
+void ReadImportFile(const std::string& name) {
+  uint16_t handle = 0;
+  OpenShared(handle, name, kOpenReadDenyNone);
+  if (LastDosError != DosOk) {
+    ShowNotice("The file " + name + " could not be found or opened.", kNoticeMilliseconds);
+    return;
+  }
+  ImportReader in(handle, name);
+  while (!in.AtEnd()) {
+    IndexRecord record;
+    ReadEntry(in, record);
+    if (in.AtEnd() && EntryIsBlank()) break;
+    const AppendOutcome outcome = AppendImported(record);
+    if (outcome == AppendOutcome::StoreFull) {
+      ClearHelpBox();
+      ShowNotice("The announcement file is full: no more announcements can be imported.", kStoreFullMilliseconds);
+      break;
+    }
+    if (outcome == AppendOutcome::Abandoned) break;
+    ShowAnnouncement(false);
+    Con().Delay(kImportShowMilliseconds);
+  }
+  CloseFile(handle);
+}
+
 }  // namespace vorn

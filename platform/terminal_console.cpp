@@ -144,6 +144,7 @@ struct TerminalConsole::Curses {
   int colours = 0;
   short pairs[16][8] = {};  // curses colour pair of a foreground and background, 0 = none yet
   short nextPair = 1;
+  bool normalIsPairZero = false;
   const char* setShape = nullptr;
   const char* resetShape = nullptr;
   Kind kind[256] = {};
@@ -170,6 +171,7 @@ struct TerminalConsole::Curses {
   }
 
   short PairFor(short foreground, short background) {
+    if (normalIsPairZero && foreground == COLOR_WHITE && background == COLOR_BLUE) return 0;
     short& p = pairs[foreground][background];
     if (p == 0 && nextPair < COLOR_PAIRS) {
       if (init_pair(nextPair, foreground, background) == OK) p = nextPair++;
@@ -314,6 +316,11 @@ void TerminalConsole::UseFullScreen() {
   if (c.colour) {
     start_color();
     c.colours = COLORS;
+    // The normal colours, light grey on blue, are curses' own pair 0: ncurses goes
+    // back to pair 0 after every update, and most cells are in normal colours, so
+    // typing a character then costs the character alone.
+    assume_default_colors(COLOR_WHITE, COLOR_BLUE);
+    c.normalIsPairZero = true;
   }
   c.BuildGlyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   c.setShape = tigetstr(const_cast<char*>("Ss"));

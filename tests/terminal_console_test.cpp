@@ -290,6 +290,7 @@ TEST(TerminalConsole, LostTerminalDuringAStoreUpdateEndsAfterItWithoutSpinning) 
   PtyProgram p(CONSOLE_DEMO_PATH,
                {.args = {"section", "800", "--ignore-hangup"}, .workingDirectory = dir.path()});
   ASSERT_TRUE(p.WaitForText("In section"));
+  ASSERT_TRUE(p.WaitUntil([&] { return ReadWholeFile(dir.File("section.txt")) == "begun\n"; }, "the update to begin"));
   p.Hangup();
   ASSERT_TRUE(p.WaitForExit(3000));
   EXPECT_EQ(p.Status().code, 1);

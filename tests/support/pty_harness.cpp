@@ -1,5 +1,7 @@
 #include "support/pty_harness.h"
 
+#include "platform/cp437.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -23,24 +25,6 @@ namespace {
 long long NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 int ColourIndex(const VTermColor& c, bool foreground) {
@@ -146,6 +130,7 @@ PtyProgram::PtyProgram(const std::string& path, PtyOptions options)
     return;
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &initialModes_);
 
@@ -284,9 +269,20 @@ void PtyProgram::Send(std::string_view bytes) {
   if (master_ < 0) return;
   const char* p = bytes.data();
   size_t left = bytes.size();
+  const long long end = NowMs() + kDefaultWaitMs;
   while (left > 0) {
     const ssize_t n = write(master_, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program is not reading: take its output meanwhile, so that neither side
+      // waits for the other for ever.
+      if (NowMs() >= end) {
+        ADD_FAILURE() << "the program took no input for " << kDefaultWaitMs << " ms; the screen shows:\n" << Screen();
+        return;
+      }
+      ReadOnce(10);
+      continue;
+    }
     if (n <= 0) {
       ADD_FAILURE() << "writing to the terminal: " << std::strerror(errno);
       return;
@@ -445,7 +441,7 @@ ScreenCell PtyProgram::Cell(int column, int row) const {
   if (vc.chars[0] != 0) {
     cell.ch = vc.chars[0];
     cell.text.clear();
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i) AppendUtf8(cell.text, vc.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i) vorn::AppendUtf8(cell.text, static_cast<char32_t>(vc.chars[i]));
   }
   cell.reverse = vc.attrs.reverse != 0;
   cell.bold = vc.attrs.bold != 0;
