@@ -38,13 +38,12 @@ void ShowRecord(int16_t i, uint16_t n) {
 }
 
 // Views the current announcement's text read-only in the work box; F10, F9 or ESC.
+// The program's shared editor mode is left as it was: the viewer gets its own.
 int16_t ViewText() {
-  const int16_t savedMode = Desk.Editor.EditMode;
   int16_t mode = 4;
   int16_t exitCode = ResultQuit;
   EditText(10, 5, 18, 77, Desk.Editor.StartAtEnd, Desk.Editor.TextCapacity, Desk.Editor.LiteralKeys, mode, exitCode,
            Desk.Current.MessageText.data(), Desk.Current.TextLength);
-  Desk.Editor.EditMode = savedMode;
   return exitCode;
 }
 
