@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desk/desk_state.h"
+#include "desk/startup.h"
+#include "management/management_menu.h"
+#include "platform/env.h"
+#include "support/recording_console.h"
+#include "support/store_fixture.h"
+
+namespace vorn {
+namespace {
+
+class ManagementMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Env().console;
+    Env().console = &con;
+    Desk = DeskState{};
+    FillMenuDefinitions();
+    Desk.Settings.BoardTitle = "THE VORNWIRE";
+    Desk.Settings.CompanyName = "Brackwell";
+    Desk.Settings.ClearanceType = 3;
+    Desk.Settings.SelectedMessage = "T";
+    Desk.ManagementAccess = true;
+  }
+  void TearDown() override {
+    Env().console = saved_;
+    Desk = DeskState{};
+  }
+
+  RecordingConsole con;
+
+ private:
+  Console* saved_ = nullptr;
+};
+
+TEST_F(ManagementMenuTest, UserWithoutAccessSeesOnlyTheRefusalForTwoSeconds) {
+  Desk.ManagementAccess = false;
+  for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
+  ManagementMenu();  // reading a key here would stop the test program
+
+  ASSERT_EQ(con.Pauses().size(), 1u);
+  const ScreenShot& shot = con.Pauses()[0];
+  EXPECT_EQ(shot.waitMs, 2000);
+  EXPECT_EQ(shot.At(23, 10, 70), "Sorry, you are not allowed access to the management functions");
+  EXPECT_EQ(shot.Row(10).find("Management Menu"), std::string::npos);
+  EXPECT_EQ(con.ElapsedMilliseconds(), 2000);
+  EXPECT_EQ(con.RowText(23, 5, 77), std::string(73, ' '));  // the help box is cleared again
+  EXPECT_EQ(con.RowText(10), "#" + std::string(79, ' '));   // nothing else was drawn
+}
+
+TEST_F(ManagementMenuTest, MenuShowsItsHelpAndLinesAndEscLeaves) {
+  con.AddKeys("\x1B");
+  ManagementMenu();
+
+  ASSERT_EQ(con.KeyShots().size(), 1u);
+  const ScreenShot& shot = con.KeyShots()[0];
+  EXPECT_NE(shot.Row(3).find(" THE VORNWIRE "), std::string::npos);
+  EXPECT_EQ(shot.At(21, 20, 63), "Watch this window for help and instructions.");
+  EXPECT_EQ(shot.At(23, 10, 70), "Use the arrow keys to highlight a menu item, then press ENTER");
+  EXPECT_EQ(shot.At(24, 10, 69), "Or press the first letter of the line to select a menu item.");
+  EXPECT_NE(shot.Row(10).find("Management Menu"), std::string::npos);
+  EXPECT_NE(shot.Row(11).find("E  to Export or Import Announcements"), std::string::npos);
+  EXPECT_NE(shot.Row(17).find("Q  to Quit and return to the Main Menu"), std::string::npos);
+  EXPECT_TRUE(con.Pauses().empty());
+}
+
+TEST_F(ManagementMenuTest, BeforeTheFirstSaveEveryLineButSetShowsTheNoticeForSixSeconds) {
+  Desk.ParametersNotSet = true;
+  for (const char letter : std::string("EpaRc")) {
+    SCOPED_TRACE(std::string(1, letter));
+    con.ForgetShots();
+    con.SetClock({});
+    con.AddKeys(std::string(1, letter) + "q");
+    ManagementMenu();
+
+    ASSERT_EQ(con.Pauses().size(), 1u);
+    const ScreenShot& shot = con.Pauses()[0];
+    EXPECT_EQ(shot.waitMs, 6000);
+    EXPECT_EQ(shot.At(21, 7, 73), "Select \"Manage the Announcement File\" then \"Set Initial Parameters\"");
+    EXPECT_EQ(shot.At(22, 7, 62), "Make sure that you follow the installation instructions ");
+    EXPECT_EQ(shot.At(23, 7, 63), "in the file VORNBRD.DOC.  Then use the management menu to");
+    EXPECT_EQ(shot.At(24, 7, 72), "Set Initial Parameters.  Then you'll be able to use this function.");
+    EXPECT_EQ(con.ElapsedMilliseconds(), 6000);
+    EXPECT_EQ(con.KeyShots().size(), 2u);  // the menu came back after the notice
+  }
+}
+
+TEST_F(ManagementMenuTest, SetRunsTheParametersFormEvenBeforeTheFirstSave) {
+  Desk.ParametersNotSet = true;
+  con.AddKeys("s\x1Bq");  // ESC in the form's first field leaves it unsaved
+  ManagementMenu();
+
+  ASSERT_EQ(con.KeyShots().size(), 3u);
+  EXPECT_EQ(con.KeyShots()[1].At(2, 10, 28), "Company:  Brackwell");
+  EXPECT_TRUE(con.Pauses().empty());
+  EXPECT_TRUE(Desk.ParametersNotSet);
+}
+
+// A first run on a real directory: no index file until the parameters are saved.
+class FirstRunMenuTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    Env().console = &con;
+    FillMenuDefinitions();
+    Desk.ManagementAccess = true;
+    Desk.Interactive = true;
+  }
+  RecordingConsole con;
+};
+
+TEST_F(FirstRunMenuTest, AfterTheFirstSaveTheOtherLinesRunAtTheNextPass) {
+  // C shows the notice; S saves; C now condenses (its notice of work stands on row 21).
+  con.AddKeys("C" + std::string("s") + std::string(15, '\r') + "S\r" + "c" + "q");
+  ManagementMenu();
+
+  ASSERT_EQ(con.Pauses().size(), 2u);
+  EXPECT_EQ(con.Pauses()[0].waitMs, 6000);
+  EXPECT_EQ(con.Pauses()[1].waitMs, 1500);  // values recorded
+  EXPECT_FALSE(Desk.ParametersNotSet);
+  EXPECT_EQ(CountInStore(), 0);
+  EXPECT_EQ(con.KeysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace vorn
