@@ -140,6 +140,8 @@ void CondenseStore() {
         RenameMessageFile(static_cast<int16_t>(j), static_cast<int16_t>(i));
         if (j == oldSelected) newSelected = i;
       }
+      // The renamed and deleted files reach the disk before the count that relies on them.
+      FlushDirectoryOf(Desk.IndexPath);
       count.FirstDay = static_cast<uint16_t>(i);
       count.LastDay = 0;
       WriteIndexRecord(0, count);

@@ -42,6 +42,7 @@ class FaultyFiles : public FileSystem {
   uint16_t ReplaceFile(const std::string& from, const std::string& to) override;
   uint16_t MakeDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
+  uint16_t SyncDirectory(const std::string& directory) override { return inner_.SyncDirectory(directory); }
   uint16_t CurrentDirectory(std::string& path) override { return inner_.CurrentDirectory(path); }
 
  private:

@@ -43,6 +43,13 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
   // The current directory, '/' separated, without a trailing '/' except for the root.
   // A file system that cannot tell answers 3 (path not found) and an empty path.
+  // Makes the names in `directory` durable: renames and deletions made there survive
+  // a crash. Renaming does not do this by itself, so that a batch of renames costs
+  // one flush of the directory.
+  virtual uint16_t SyncDirectory(const std::string& directory) {
+    (void)directory;
+    return 0;
+  }
   virtual uint16_t CurrentDirectory(std::string& path) {
     path.clear();
     return DosPathNotFound;

@@ -358,10 +358,7 @@ uint16_t PosixFileSystem::Delete(const std::string& path) {
 
 uint16_t PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (BadName(from) || BadName(to)) return DosPathNotFound;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    SyncDirectoryOf(to);
-    return DosOk;
-  }
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return DosOk;
   if (errno != EINVAL && errno != ENOSYS) return MapError(errno, Op::Other);
   // File systems without the flag (NFS, some FUSE): a hard link fails when the
   // target exists, with no window in which it could appear; then drop the old name.
@@ -371,7 +368,6 @@ uint16_t PosixFileSystem::RenameNoReplace(const std::string& from, const std::st
     unlink(to.c_str());
     return MapError(err, Op::Other);
   }
-  SyncDirectoryOf(to);
   return DosOk;
 }
 
@@ -380,6 +376,17 @@ uint16_t PosixFileSystem::ReplaceFile(const std::string& from, const std::string
   if (rename(from.c_str(), to.c_str()) != 0) return MapError(errno, Op::Other);
   SyncDirectoryOf(to);
   return DosOk;
+}
+
+uint16_t PosixFileSystem::SyncDirectory(const std::string& directory) {
+  if (BadName(directory)) return DosPathNotFound;
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return MapError(errno, Op::Other);
+  const int rc = fsync(fd);
+  const int err = errno;
+  close(fd);
+  if (rc == 0 || err == EINVAL || err == EROFS) return DosOk;  // nothing to flush there
+  return MapError(err, Op::Write);
 }
 
 uint16_t PosixFileSystem::MakeDirectory(const std::string& path) {

@@ -140,4 +140,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   LastDosError = Files().RenameNoReplace(from, to);
 }
 
+void FlushDirectoryOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  LastDosError = Files().SyncDirectory(directory);
+}
+
 }  // namespace vorn

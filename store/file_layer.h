@@ -41,5 +41,7 @@ void CreateNewFile(uint16_t& handle, const std::string& name);  // read/write; f
 void FlushFile(uint16_t handle);  // what was written reaches the disk
 void DeleteFile(const std::string& name);
 void RenameFile(const std::string& from, const std::string& to);  // fails (5) when `to` exists
+// Makes renames and deletions in the directory that holds `name` durable.
+void FlushDirectoryOf(const std::string& name);
 
 }  // namespace vorn
