@@ -140,4 +140,9 @@ void RenameFile(const std::string& from, const std::string& to) {
   LastDosError = Files().RenameNoReplace(from, to);
 }
 
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (!NameFits(from) || !NameFits(to)) return;
+  LastDosError = Files().ReplaceFile(from, to);
+}
+
 }  // namespace vorn

@@ -41,5 +41,6 @@ void CreateNewFile(uint16_t& handle, const std::string& name);  // read/write; f
 void FlushFile(uint16_t handle);  // what was written reaches the disk
 void DeleteFile(const std::string& name);
 void RenameFile(const std::string& from, const std::string& to);  // fails (5) when `to` exists
+void ReplaceFile(const std::string& from, const std::string& to);  // one rename that takes the place of `to`
 
 }  // namespace vorn
