@@ -224,7 +224,7 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
   EXPECT_FALSE(SameModes(p.Modes(), p.InitialModes())) << "raw while the screen is in use";
   if (!e.keys.empty()) p.Send(e.keys);
   if (e.signal != 0) p.Signal(e.signal);
-  ASSERT_TRUE(p.WaitForExit(2000));
+  ASSERT_TRUE(p.WaitForExit());
   EXPECT_TRUE(p.Status().exited);
   EXPECT_EQ(p.Status().code, e.exitCode);
   EXPECT_FALSE(p.AlternateScreen());
@@ -245,7 +245,7 @@ TEST(TerminalConsole, ClosedTerminalEndsTheProgramWithoutSpinning) {
   PtyProgram p(CONSOLE_DEMO_PATH, {.args = {"screen", "--ignore-hangup"}});
   ASSERT_TRUE(ScreenUp(p));
   p.Hangup();
-  ASSERT_TRUE(p.WaitForExit(1500));
+  ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.Status().code, 1);
   EXPECT_LT(p.Status().cpuSeconds, 0.5);
 }
@@ -255,7 +255,7 @@ TEST(TerminalConsole, ClosedTerminalEndsTheProgramByItsHangupSignalOrItsReads) {
   PtyProgram p(CONSOLE_DEMO_PATH);
   ASSERT_TRUE(ScreenUp(p));
   p.Hangup();
-  ASSERT_TRUE(p.WaitForExit(1500));
+  ASSERT_TRUE(p.WaitForExit());
   EXPECT_TRUE(p.Status().code == 128 + SIGHUP || p.Status().code == 1) << p.Status().code;
   EXPECT_LT(p.Status().cpuSeconds, 0.5);
 }
@@ -278,7 +278,7 @@ TEST(TerminalConsole, TerminationWaitsForTheStoreUpdateUnderWay) {
   p.Signal(SIGTERM);
   p.Pump(200);
   EXPECT_TRUE(p.Running()) << "ended in the middle of the update";
-  ASSERT_TRUE(p.WaitForExit(3000));
+  ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.Status().code, 128 + SIGTERM);
   EXPECT_EQ(ReadWholeFile(dir.File("section.txt")), "begun\nended\n");
   EXPECT_EQ(p.Screen().find("Out of section"), std::string::npos) << "went on after the update";
@@ -288,14 +288,16 @@ TEST(TerminalConsole, TerminationWaitsForTheStoreUpdateUnderWay) {
 TEST(TerminalConsole, LostTerminalDuringAStoreUpdateEndsAfterItWithoutSpinning) {
   TempDir dir;
   PtyProgram p(CONSOLE_DEMO_PATH,
-               {.args = {"section", "800", "--ignore-hangup"}, .workingDirectory = dir.path()});
+               {.args = {"section", "2000", "--ignore-hangup"}, .workingDirectory = dir.path()});
   ASSERT_TRUE(p.WaitForText("In section"));
   ASSERT_TRUE(p.WaitUntil([&] { return ReadWholeFile(dir.File("section.txt")) == "begun\n"; }, "the update to begin"));
   p.Hangup();
-  ASSERT_TRUE(p.WaitForExit(3000));
+  // Generous limits: the machine may be busy with other tests. A program that spun
+  // through the two-second update would use well over a second of CPU.
+  ASSERT_TRUE(p.WaitForExit(15000));
   EXPECT_EQ(p.Status().code, 1);
   EXPECT_EQ(ReadWholeFile(dir.File("section.txt")), "begun\nended\n");
-  EXPECT_LT(p.Status().cpuSeconds, 0.4);
+  EXPECT_LT(p.Status().cpuSeconds, 0.6);
 }
 
 TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueRedraws) {

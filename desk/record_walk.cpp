@@ -1,0 +1,91 @@
+#include "desk/record_walk.h"
+
+#include <cctype>
+#include <string>
+
+#include "console/field_entry.h"
+#include "desk/desk_state.h"
+#include "platform/console.h"
+#include "platform/env.h"
+
+namespace vorn {
+
+void StartRecordWalk(RecordWalk& walk) {
+  IndexRecord countRecord;
+  ReadIndexRecord(0, countRecord);
+  walk = RecordWalk{};
+  walk.Count = countRecord.FirstDay;
+  walk.Leave = walk.Count == 0;
+}
+
+bool MayAlter(const IndexRecord& record) { return record.Owner == Desk.UserId || Desk.ManagementAccess; }
+
+void StepOverRecord(RecordWalk& walk) {
+  if (++walk.PassedOver > 2 * walk.Count) {
+    walk.Leave = true;
+    return;
+  }
+  if (walk.Backward) {
+    if (walk.Index <= 1) {
+      walk.Backward = false;
+      walk.Index = 2;
+      if (walk.Count < 2) walk.Leave = true;  // one record: nothing to turn to
+    } else {
+      --walk.Index;
+    }
+  } else if (walk.Index < walk.Count) {
+    ++walk.Index;
+  } else {
+    if (walk.NoneShown) walk.Leave = true;
+    walk.Backward = true;
+    walk.Index = walk.Count - 1;
+    if (walk.Index < 1) walk.Leave = true;  // one record: nothing to turn back to
+  }
+}
+
+void NoteRecordShown(RecordWalk& walk) {
+  walk.NoneShown = false;
+  walk.PassedOver = 0;
+}
+
+void StepBackward(RecordWalk& walk) {
+  walk.Backward = true;
+  if (walk.Index > 1) --walk.Index;
+}
+
+void StepForward(RecordWalk& walk) {
+  if (walk.Index < walk.Count) ++walk.Index;
+  walk.Backward = false;
+}
+
+void MoveOnAfterUpdate(RecordWalk& walk) {
+  if (walk.Index < walk.Count) ++walk.Index;
+}
+
+WalkChoice ReadWalkChoice(char actionLetter) {
+  const int letter = std::toupper(static_cast<unsigned char>(actionLetter));
+  for (;;) {
+    Con().GotoXY(18, 21);
+    const uint8_t key = Con().ReadKey();
+    if (key == key::Esc) return WalkChoice::Leave;
+    if (key == 0) {
+      const uint8_t code = Con().ReadKey();
+      if (code == scan::F9) return WalkChoice::Previous;
+      if (code == scan::F10) return WalkChoice::Next;
+    } else if (std::toupper(key) == letter) {
+      return WalkChoice::Act;
+    }
+  }
+}
+
+bool GiveRecordPassword(const IndexRecord& record, void (*afterPrompt)()) {
+  std::string password;
+  for (;;) {
+    AskAnnouncementPassword(password);
+    if (afterPrompt) afterPrompt();
+    if (password == PasswordCancelled) return false;
+    if (password == NoPasswordAsked || password == record.Password) return true;
+  }
+}
+
+}  // namespace vorn
