@@ -13,8 +13,9 @@ namespace {
 constexpr uint8_t kTopLeft = 0xC9, kHorizontal = 0xCD, kTopRight = 0xBB;
 constexpr uint8_t kVertical = 0xBA, kBottomLeft = 0xC8, kBottomRight = 0xBC;
 
-// The columns of the main program's three boxes.
+// The columns of the three boxes: the main program's, and the installer's.
 constexpr int16_t kBoxLeft = 5, kBoxRight = 77;
+constexpr int16_t kInstallerBoxLeft = 6, kInstallerBoxRight = 74;
 
 constexpr char kVersionText[] = "v2.6";
 constexpr char kApprovalNotice[] = "  Some announcements need approval.  ";
@@ -75,10 +76,13 @@ void ClearArea(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   Con().GotoXY(right + 1, bottom);
 }
 
+int16_t BoxLeft() { return Desk.InstallerLayout ? kInstallerBoxLeft : kBoxLeft; }
+int16_t BoxRight() { return Desk.InstallerLayout ? kInstallerBoxRight : kBoxRight; }
+
 void DrawHeading() {
   SetInverseColours();
-  WriteHeadingLine(3, Desk.Settings.BoardTitle);
-  WriteHeadingLine(4, Desk.Settings.CompanyName);
+  WriteHeadingLine(3, Desk.InstallerLayout ? Desk.InstallerHeading[0] : Desk.Settings.BoardTitle);
+  WriteHeadingLine(4, Desk.InstallerLayout ? Desk.InstallerHeading[1] : Desk.Settings.CompanyName);
   SetNormalColours();
   Con().GotoXY(7, 2);
   Con().Write(kVersionText);
@@ -86,6 +90,11 @@ void DrawHeading() {
   // The clock is read now; the date is the one fixed at start-up.
   const ClockReading now = Con().Now();
   Con().GotoXY(60, 2);
+  // The installer shows only the time of day.
+  if (Desk.InstallerLayout) {
+    Con().Write(ClockText(now.hour, now.minute));
+    return;
+  }
   Con().Write(ClockText(now.hour, now.minute) + " " + std::to_string(Desk.Today.Month) + "/" +
               std::to_string(Desk.Today.Day) + "/" + std::to_string(Desk.Today.Year % 100));
 
@@ -101,13 +110,13 @@ void DrawStandardScreen() {
   Con().UseFullScreen();
   SetNormalColours();
   Con().ClearScreen();
-  DrawFrame(2, kBoxLeft, 7, kBoxRight);
-  DrawFrame(10, kBoxLeft, 18, kBoxRight);
-  DrawFrame(21, kBoxLeft, 24, kBoxRight);
+  DrawFrame(2, BoxLeft(), 7, BoxRight());
+  DrawFrame(10, BoxLeft(), 18, BoxRight());
+  DrawFrame(21, BoxLeft(), 24, BoxRight());
 }
 
-void ClearHeadingBox() { ClearArea(2, kBoxLeft, 7, kBoxRight); }
-void ClearWorkBox() { ClearArea(10, kBoxLeft, 18, kBoxRight); }
-void ClearHelpBox() { ClearArea(21, kBoxLeft, 24, kBoxRight); }
+void ClearHeadingBox() { ClearArea(2, BoxLeft(), 7, BoxRight()); }
+void ClearWorkBox() { ClearArea(10, BoxLeft(), 18, BoxRight()); }
+void ClearHelpBox() { ClearArea(21, BoxLeft(), 24, BoxRight()); }
 
 }  // namespace vorn

@@ -10,7 +10,11 @@ void DrawFrame(int16_t top, int16_t left, int16_t bottom, int16_t right);
 void ClearArea(int16_t top, int16_t left, int16_t bottom, int16_t right);
 void DrawHeading();
 void DrawStandardScreen();
-// The boxes of the main program (the installer uses columns 6 to 74).
+// The boxes span columns 5 to 77 in the main program and 6 to 74 when
+// Desk.InstallerLayout is set; the installer's heading then shows its own two lines
+// and only the time of day.
+int16_t BoxLeft();
+int16_t BoxRight();
 void ClearHeadingBox();  // rows 2-7
 void ClearWorkBox();     // rows 10-18
 void ClearHelpBox();     // rows 21-24

@@ -1,5 +1,6 @@
 // The program-wide state: one DeskState for the life of the program.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ struct DeskState {
   IndexRecord CurrentRecord;
   int16_t CurrentRecordNumber = 0;
   Announcement Current;
+  // The installer draws the same screen with its own boxes (columns 6 to 74) and
+  // heading lines, and remembers the directory it installs into.
+  bool InstallerLayout = false;
+  std::array<std::string, 2> InstallerHeading;
+  std::string InstallTarget;  // without a trailing '/'
 };
 
 extern DeskState Desk;

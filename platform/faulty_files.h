@@ -43,6 +43,8 @@ class FaultyFiles : public FileSystem {
   uint16_t MakeDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
   uint16_t SyncDirectory(const std::string& directory) override { return inner_.SyncDirectory(directory); }
+  bool Executable(const std::string& path) override { return inner_.Executable(path); }
+  uint16_t MakeExecutable(const std::string& path) override { return inner_.MakeExecutable(path); }
   uint16_t CurrentDirectory(std::string& path) override { return inner_.CurrentDirectory(path); }
 
  private:

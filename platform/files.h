@@ -41,6 +41,10 @@ class FileSystem {
   virtual uint16_t ReplaceFile(const std::string& from, const std::string& to) = 0;      // atomic rename over `to`
   virtual uint16_t MakeDirectory(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // Whether a file is a program that may be run, and making it one (as far as it may
+  // be read). A file system without such a mark answers false and 0.
+  virtual bool Executable(const std::string& /*path*/) { return false; }
+  virtual uint16_t MakeExecutable(const std::string& /*path*/) { return DosOk; }
   // The current directory, '/' separated, without a trailing '/' except for the root.
   // A file system that cannot tell answers 3 (path not found) and an empty path.
   // Makes the names in `directory` durable: renames and deletions made there survive

@@ -401,6 +401,22 @@ bool PosixFileSystem::Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+bool PosixFileSystem::Executable(const std::string& path) {
+  if (BadName(path)) return false;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+uint16_t PosixFileSystem::MakeExecutable(const std::string& path) {
+  if (BadName(path)) return DosPathNotFound;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return MapError(errno, Op::Other);
+  // Whoever may read the file may run it.
+  const mode_t mode = (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2);
+  if (chmod(path.c_str(), mode) != 0) return MapError(errno, Op::Other);
+  return DosOk;
+}
+
 uint16_t PosixFileSystem::CurrentDirectory(std::string& path) {
   path.clear();
   std::string buffer(256, '\0');

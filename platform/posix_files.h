@@ -41,6 +41,8 @@ class PosixFileSystem : public FileSystem {
   uint16_t MakeDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override;
   uint16_t SyncDirectory(const std::string& directory) override;
+  bool Executable(const std::string& path) override;
+  uint16_t MakeExecutable(const std::string& path) override;
   uint16_t CurrentDirectory(std::string& path) override;
 
  private:

@@ -146,4 +146,9 @@ void FlushDirectoryOf(const std::string& name) {
   LastDosError = Files().SyncDirectory(directory);
 }
 
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (!NameFits(from) || !NameFits(to)) return;
+  LastDosError = Files().ReplaceFile(from, to);
+}
+
 }  // namespace vorn

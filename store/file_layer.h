@@ -43,5 +43,6 @@ void DeleteFile(const std::string& name);
 void RenameFile(const std::string& from, const std::string& to);  // fails (5) when `to` exists
 // Makes renames and deletions in the directory that holds `name` durable.
 void FlushDirectoryOf(const std::string& name);
+void ReplaceFile(const std::string& from, const std::string& to);  // one rename that takes the place of `to`
 
 }  // namespace vorn

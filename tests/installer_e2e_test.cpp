@@ -1,0 +1,54 @@
+// The installer program run in a terminal from a directory that holds a small
+// distribution: a user takes drive H, types the target, and the board is installed
+// there with its start-up script, and an earlier index converted on request.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/pty_harness.h"
+#include "support/run_capture.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+using testing::PtyProgram;
+using testing::ReadWholeFile;
+using testing::TermKey;
+
+// Every step pauses three seconds, the earlier index check two more.
+constexpr int kRunMs = 30000;
+
+TEST(InstallerProgram, InstallsTheDistributionIntoTheTypedDirectory) {
+  testing::TempDir dir;
+  const std::string dist = dir.File("dist");
+  std::filesystem::create_directory(dist);
+  ASSERT_TRUE(testing::CopyExecutable(VORNSET_PATH, dist + "/vornset"));
+  ASSERT_TRUE(testing::CopyExecutable(VORNBRD_PATH, dist + "/vornbrd"));
+  testing::WriteWholeFile(dist + "/user-guide.md", "# Guide\n");
+  const std::string target = dir.File("board");
+
+  PtyProgram p(dist + "/vornset", {.workingDirectory = dir.path()});
+  ASSERT_TRUE(p.WaitForText("Software Installation Program"));
+  ASSERT_TRUE(p.WaitForTextAt(10, 12, "Server Drive:  H"));
+  p.Press(TermKey::Enter);
+  ASSERT_TRUE(p.WaitForTextAt(25, 13, "/mnt/h/vornbrd"));
+  for (int i = 0; i < 14; ++i) p.Press(TermKey::Backspace);
+  p.Type(target);
+  p.Press(TermKey::Enter);
+  ASSERT_TRUE(p.WaitForText("Copying Files to " + target, kRunMs));
+  ASSERT_TRUE(p.WaitForText("Installation finished", kRunMs));
+  ASSERT_TRUE(p.WaitForExit(kRunMs));
+  EXPECT_TRUE(p.Status().exited);
+  EXPECT_EQ(p.Status().code, 0);
+
+  EXPECT_EQ(ReadWholeFile(target + "/vornbrd"), ReadWholeFile(VORNBRD_PATH));
+  EXPECT_EQ(ReadWholeFile(target + "/user-guide.md"), "# Guide\n");
+  // The installed board starts through the script as a login script calls it.
+  const testing::CapturedRun run = testing::RunCaptured(target + "/vornbrd.sh", {"TITLES"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+}  // namespace
+}  // namespace vorn
