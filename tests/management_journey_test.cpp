@@ -16,6 +16,7 @@
 #include "store/settings_header.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
+#include "support/board_files.h"
 #include "support/management_fixture.h"
 #include "support/pty_harness.h"
 #include "support/run_capture.h"
@@ -233,6 +234,63 @@ TEST_F(FirstRun, FromAnEmptyDirectoryToASavedStoreAndAnApprovedAnnouncement) {
     EXPECT_EQ(p.Status().code, 0);
   }
   EXPECT_EQ(RecordInFile(Index(), 1).Title, "Car park closed");
+}
+
+
+// An administrator on a store in use: one announcement ended long ago, one was
+// removed by its owner, one is current.
+class AdministratorJourney : public FirstRun {
+ protected:
+  void SetUp() override {
+    FirstRun::SetUp();
+    const DayNumber today = testing::TodayByTheClock();
+    testing::BoardStore store;
+    store.powerUserIds[0] = OwnUserId(dir_.path());
+    const struct {
+      const char* title;
+      int firstDay, lastDay;
+    } notes[] = {{"Old news", -20, -10}, {"\x08Withdrawn", -2, 2}, {"Lunch on the roof", -2, 2}};
+    for (const auto& n : notes) {
+      testing::BoardAnnouncement a;
+      a.title = n.title;
+      a.firstDay = static_cast<DayNumber>(today + n.firstDay);
+      a.lastDay = static_cast<DayNumber>(today + n.lastDay);
+      a.text = "Text.\r\n";
+      store.announcements.push_back(a);
+    }
+    testing::WriteBoardStore(dir_.path(), store);
+  }
+};
+
+TEST_F(AdministratorJourney, RemovesTheOldAndCondensesFromTheManagementMenuThenReturnsToTheMainMenu) {
+  {
+    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    ASSERT_TRUE(AtMainMenu(p));
+    Type(p, "m");
+    ASSERT_TRUE(AtManagementMenu(p));
+    Type(p, "r");  // only the announcement that ended is offered
+    ASSERT_TRUE(p.WaitForTextAt(60, 2, "Msg 1 of 3"));
+    ASSERT_TRUE(p.WaitForTextAt(10, 21, "Press R   to remove this announcement"));
+    Type(p, "r");
+    ASSERT_TRUE(p.WaitForTextAt(10, 22, "Record removed"));
+    ASSERT_TRUE(AtManagementMenu(p));
+    Type(p, "c");
+    ASSERT_TRUE(p.WaitForTextAt(10, 21, "The announcement file is being Condensed"));
+    ASSERT_TRUE(AtManagementMenu(p));
+    Type(p, "q");
+    ASSERT_TRUE(AtMainMenu(p));
+    Type(p, "q");
+    ASSERT_TRUE(p.WaitForExit());
+    EXPECT_EQ(p.Status().code, 0);
+    EXPECT_TRUE(testing::SameModes(p.InitialModes(), p.Modes()));
+  }
+  const std::string index = Index();
+  EXPECT_EQ(RecordInFile(index, 0).FirstDay, 1);
+  EXPECT_EQ(RecordInFile(index, 0).LastDay, 0);
+  EXPECT_EQ(RecordInFile(index, 1).Title, "Lunch on the roof");
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("VORNMSG.001")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("VORNMSG.002")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("VORNMSG.003")));
 }
 
 }  // namespace
