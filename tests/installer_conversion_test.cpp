@@ -119,7 +119,7 @@ class Conversion : public ::testing::Test {
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
   void PutMessageFiles(int count) {
     for (int n = 1; n <= count; ++n) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "VORNMSG.%03d", n);
       WriteWholeFile(Path(name), "text of " + std::to_string(n));
     }
