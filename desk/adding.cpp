@@ -9,6 +9,7 @@
 #include "desk/record_walk.h"
 #include "platform/console.h"
 #include "platform/env.h"
+#include "store/announcement_append.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -85,52 +86,6 @@ bool AskNewPassword(std::string& password) {
     if (confirmation == password) return true;
     ShowNotice("The two passwords differ. Please enter the password again.", 1500);
   }
-}
-
-enum class AppendOutcome { Stored, StoreFull, Failed };
-
-// Appends the current record as number N + 1 under the count record's lock, then
-// writes its message file. Nothing is written unless the count record was locked
-// and read: without the lock two stations could take the same number, and a count
-// read that the user gave up would put the new record over record 1 and the count
-// back to 1.
-AppendOutcome AppendCurrentAnnouncement() {
-  CriticalSection section;
-  LastDosError = 0;
-  LockIndexRecord(0);
-  if (LastDosError != 0) return AppendOutcome::Failed;
-  IndexRecord countRecord;
-  ReadIndexRecord(0, countRecord);
-  if (LastDosError != 0) {
-    UnlockIndexRecord(0);
-    return AppendOutcome::Failed;
-  }
-  // Another station may have taken the last number since the first look.
-  if (countRecord.FirstDay >= kMaxAnnouncements) {
-    UnlockIndexRecord(0);
-    return AppendOutcome::StoreFull;
-  }
-  const int16_t n = static_cast<int16_t>(countRecord.FirstDay + 1);
-  LastDosError = 0;
-  LockIndexRecord(n);
-  const bool recordLocked = LastDosError == 0;  // given up: the record is written without its lock
-  LastDosError = 0;
-  WriteIndexRecord(n, Desk.CurrentRecord);
-  const bool recordWritten = LastDosError == 0;
-  if (recordLocked) UnlockIndexRecord(n);
-  if (!recordWritten) {
-    UnlockIndexRecord(0);
-    return AppendOutcome::Failed;
-  }
-  countRecord.FirstDay = static_cast<uint16_t>(n);
-  LastDosError = 0;
-  WriteIndexRecord(0, countRecord);
-  const bool countWritten = LastDosError == 0;
-  UnlockIndexRecord(0);
-  if (!countWritten) return AppendOutcome::Failed;
-  Desk.CurrentRecordNumber = n;
-  WriteMessageFile(n);
-  return AppendOutcome::Stored;
 }
 
 // Writes the changed announcement back: its message file, then its index record
@@ -251,13 +206,13 @@ void AddAnnouncement() {
   record.LastDay = a.LastDate.Number;
   record.Title = TitleForRecord(a.MessageTitle);
   record.Password = password.substr(0, kPasswordCapacity);
-  switch (AppendCurrentAnnouncement()) {
-    case AppendOutcome::Stored:
+  switch (AppendAnnouncement()) {
+    case AppendResult::Appended:
       break;
-    case AppendOutcome::StoreFull:
+    case AppendResult::StoreFull:
       ShowStoreFull();
       break;
-    case AppendOutcome::Failed:
+    case AppendResult::Abandoned:
       ShowNotSaved();
       break;
   }

@@ -15,6 +15,7 @@
 #include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "store/announcement_append.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -278,41 +279,6 @@ bool EntryIsBlank() {
          IsBlank(a.MessageText.data(), static_cast<size_t>(a.TextLength));
 }
 
-enum class AppendOutcome { Appended, StoreFull, Abandoned };
-
-// Appends the current record and announcement as record N + 1 under the count
-// record's lock. Refused when the store already holds the most records that have
-// message file names, or when the user gave up waiting for the count record.
-AppendOutcome AppendImported(const IndexRecord& record) {
-  CriticalSection section;
-  IndexRecord count;
-  LockIndexRecord(0);
-  if (LastDosError != DosOk) return AppendOutcome::Abandoned;
-  ReadIndexRecord(0, count);
-  if (LastDosError != DosOk) {
-    // The count is unknown: writing now could overwrite a record and the settings
-    // kept in the count record.
-    UnlockIndexRecord(0);
-    return AppendOutcome::Abandoned;
-  }
-  if (count.FirstDay >= kMaxAnnouncements) {
-    UnlockIndexRecord(0);
-    return AppendOutcome::StoreFull;
-  }
-  const auto n = static_cast<int16_t>(count.FirstDay + 1);
-  LockIndexRecord(n);
-  WriteIndexRecord(n, record);
-  UnlockIndexRecord(n);
-  count.FirstDay = static_cast<uint16_t>(n);
-  WriteIndexRecord(0, count);
-  UnlockIndexRecord(0);
-
-  Desk.CurrentRecord = record;
-  Desk.CurrentRecordNumber = n;
-  WriteMessageFile(n);
-  return AppendOutcome::Appended;
-}
-
 // A part of a date line as a whole number: leading and trailing blanks are
 // skipped; anything else that is not a digit, or a value above 65535, gives none.
 bool WholeNumber(const std::string& part, uint16_t& value) {
@@ -461,13 +427,14 @@ void ReadImportFile(const std::string& name) {
     IndexRecord record;
     ReadEntry(in, record);
     if (in.AtEnd() && EntryIsBlank()) break;
-    const AppendOutcome outcome = AppendImported(record);
-    if (outcome == AppendOutcome::StoreFull) {
+    Desk.CurrentRecord = record;
+    const AppendResult outcome = AppendAnnouncement();
+    if (outcome == AppendResult::StoreFull) {
       ClearHelpBox();
       ShowNotice("The announcement file is full: no more announcements can be imported.", kStoreFullMilliseconds);
       break;
     }
-    if (outcome == AppendOutcome::Abandoned) break;
+    if (outcome == AppendResult::Abandoned) break;
     ShowAnnouncement(false);
     Con().Delay(kImportShowMilliseconds);
   }
