@@ -14,27 +14,15 @@
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
+#include "support/stations.h"
 #include "support/desk_user_fixture.h"
 
 namespace vorn {
 namespace {
 
-// One byte through a pipe, both ways.
-bool Send(int fd, char c) { return write(fd, &c, 1) == 1; }
-char Receive(int fd) {
-  char c = 0;
-  return read(fd, &c, 1) == 1 ? c : '\0';
-}
-
-// A console whose waits really pass a little, so that a station waiting for a lock
-// leaves the processor to the one holding it.
-class SleepingConsole : public FakeConsole {
- public:
-  bool WaitForKey(int milliseconds) override {
-    usleep(1000);
-    return FakeConsole::WaitForKey(milliseconds);
-  }
-};
+using testing::Receive;
+using testing::Send;
+using testing::SleepingConsole;
 
 std::string TitleOf(int station, int k) { return "Station " + std::to_string(station) + " post " + std::to_string(k); }
 

@@ -16,16 +16,15 @@
 #include "store/file_layer.h"
 #include "store/message_file.h"
 #include "store/settings_header.h"
+#include "support/stations.h"
 #include "support/management_fixture.h"
 
 namespace vorn {
 namespace {
 
-void Send(int fd, char c) { ASSERT_EQ(write(fd, &c, 1), 1); }
-char Receive(int fd) {
-  char c = 0;
-  return read(fd, &c, 1) == 1 ? c : '\0';
-}
+using testing::Receive;
+using testing::Send;
+using testing::SleepingConsole;
 
 // A console whose waits really pass and that tells, at its first wait, that the
 // station has begun to wait for a lock.
@@ -122,7 +121,7 @@ TEST_F(ManagementProcesses, AppendDuringTheCondenseWaitsAndLandsBehindTheCondens
   char stationSaw = 0;
   con.onPause = [&](int) {
     if (stationSaw != 0) return;
-    Send(toChild_[1], 'g');
+    ASSERT_TRUE(Send(toChild_[1], 'g'));
     stationSaw = Receive(toParent_[0]);
   };
   CondenseStore();

@@ -12,27 +12,15 @@
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
+#include "support/stations.h"
 #include "support/store_fixture.h"
 
 namespace vorn {
 namespace {
 
-// One byte through a pipe, both ways.
-void Send(int fd, char c) { ASSERT_EQ(write(fd, &c, 1), 1); }
-char Receive(int fd) {
-  char c = 0;
-  return read(fd, &c, 1) == 1 ? c : '\0';
-}
-
-// A console whose waits really pass, so that waiting children leave the processor
-// to the one holding the lock.
-class SleepingConsole : public FakeConsole {
- public:
-  bool WaitForKey(int milliseconds) override {
-    usleep(1000);
-    return FakeConsole::WaitForKey(milliseconds);
-  }
-};
+using testing::Receive;
+using testing::Send;
+using testing::SleepingConsole;
 
 class StoreProcesses : public testing::StoreTest {
  protected:
@@ -68,7 +56,7 @@ class StoreProcesses : public testing::StoreTest {
     ASSERT_EQ(Receive(toParent_[0]), 'L');
   }
   void StationLetsGo() {
-    Send(toChild_[1], 'r');
+    ASSERT_TRUE(Send(toChild_[1], 'r'));
     ASSERT_EQ(Receive(toParent_[0]), 'U');
   }
   void ExpectStationEnded() {
@@ -137,7 +125,7 @@ TEST_F(StoreProcesses, StationsAppendingAtOnceGetDistinctNumbersAndTheRightCount
       _exit(LastDosError == DosOk ? 0 : 1);
     }
   }
-  for (int s = 0; s < kStations; ++s) Send(toChild_[1], 'g');
+  for (int s = 0; s < kStations; ++s) ASSERT_TRUE(Send(toChild_[1], 'g'));
   for (pid_t pid : stations) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
