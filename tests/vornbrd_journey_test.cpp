@@ -73,3 +73,79 @@ TEST_F(BoardJourney, AnyOtherKeyAtTheLoadPromptEndsTheProgram) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The main menu as the user drives it: its layout, the highlight bar that the arrow
+// keys move, a first letter that chooses at once, and ESC that ends the program.
+TEST_F(BoardJourney, MainMenuHighlightMovesWithTheArrowsAndAFirstLetterChoosesAtOnce) {
+  testing::PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  ASSERT_TRUE(p.WaitForTextAt(23, 17, "Q  to Quit and return to DOS"));
+  p.Settle();
+  EXPECT_EQ(p.Text(36, 10, 9), "Main Menu");
+  EXPECT_EQ(p.Text(14, 11, 6), "Press:");
+  EXPECT_EQ(p.Text(23, 11, 24), "V  to View announcements");
+  EXPECT_EQ(p.Text(23, 16, 34), "M  to Manage the announcement file");
+  EXPECT_EQ(p.CursorColumn(), 23);
+  EXPECT_EQ(p.CursorRow(), 18);
+  // The highlight is the inverse colours: light grey behind the line instead of blue.
+  const int normalBackground = p.Cell(60, 12).background;
+  auto highlighted = [&](int row) { return p.Cell(23, row).background != normalBackground; };
+  EXPECT_TRUE(highlighted(11)) << "line 1 starts highlighted";
+  EXPECT_FALSE(highlighted(12));
+
+  p.Press(testing::TermKey::Down);
+  ASSERT_TRUE(p.WaitUntil([&] { return highlighted(12); }, "the highlight on line 2"));
+  EXPECT_FALSE(highlighted(11));
+  p.Press(testing::TermKey::Up);
+  p.Press(testing::TermKey::Up);  // no wrapping past the first line
+  ASSERT_TRUE(p.WaitUntil([&] { return highlighted(11) && !highlighted(12); }, "back on line 1"));
+  p.Settle();
+  EXPECT_FALSE(highlighted(17));
+
+  // A first letter chooses without ENTER: the list of titles opens.
+  p.Type("b");
+  ASSERT_TRUE(p.WaitForText("Lunch on the roof"));
+  p.Press(testing::TermKey::Esc);
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Press(testing::TermKey::Esc);
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+  EXPECT_TRUE(testing::SameModes(p.InitialModes(), p.Modes()));
+  EXPECT_FALSE(p.AlternateScreen());
+}
+
+// Typing an announcement's text in the real terminal: words wrap at the work box's
+// width, and ESC asks before the text is given up.
+TEST_F(BoardJourney, TextTypedInTheFormWrapsAtTheWorkBoxAndEscAsksBeforeGivingUp) {
+  testing::PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Type("a");
+  ASSERT_TRUE(p.WaitForText("Enter your full name:"));
+  p.Type("Ann Smith\r555-1234\r\r\rPicnic\r");
+  ASSERT_TRUE(p.WaitForText("Press F10 when finished with the message."));
+  // 12 words of 6 characters and a blank: 84 characters, more than the 73 columns.
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "word" + std::to_string(10 + i) + " ";
+  p.Type(text);
+  ASSERT_TRUE(p.WaitForTextAt(5, 11, "word20 word21"));
+  EXPECT_EQ(p.Text(5, 10, 73).substr(0, 70), text.substr(0, 70));  // ten words on the first row
+  EXPECT_EQ(p.Text(75, 10, 3), "   ") << "a word that does not fit moves down whole";
+
+  p.Press(testing::TermKey::Esc);
+  ASSERT_TRUE(p.WaitForTextAt(5, 18, " ABORT EDIT (Y/N): "));
+  p.Type("n");
+  ASSERT_TRUE(p.WaitForTextGone("ABORT EDIT"));
+  EXPECT_EQ(p.Text(5, 11, 13), "word20 word21") << "N keeps the text";
+  p.Press(testing::TermKey::Esc);
+  ASSERT_TRUE(p.WaitForText("ABORT EDIT"));
+  p.Type("y");
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Type("q");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+}
+
+}  // namespace
+}  // namespace vorn
