@@ -21,11 +21,6 @@ constexpr DayNumber kLastDay = 0xFFFF;
 // How a field shows what is typed: as typed, or one asterisk per character.
 enum class Echo { AsTyped, Masked };
 
-void WriteAt(int column, int row, const std::string& text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 std::string Shown(const std::string& text, Echo echo) {
   return echo == Echo::Masked ? std::string(text.size(), '*') : text;
 }

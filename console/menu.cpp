@@ -15,11 +15,6 @@ constexpr int kTitleRow = 10;
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void WriteAt(int column, int row, const std::string& text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 // The menu as it runs: a copy of the definition, cut to what a menu holds.
 struct MenuState {
   MenuDefinition menu;

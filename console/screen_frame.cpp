@@ -56,6 +56,11 @@ void WriteHeadingLine(int row, const std::string& line) {
 
 }  // namespace
 
+void WriteAt(int column, int row, std::string_view text) {
+  Con().GotoXY(column, row);
+  Con().Write(text);
+}
+
 void SetNormalColours() { Con().SetColours(Desk.NormalColour, Desk.BackgroundColour); }
 
 void SetInverseColours() { Con().SetColours(Desk.BackgroundColour, Desk.NormalColour); }

@@ -1,9 +1,12 @@
 // The standard screen: three double-framed boxes, the colours and the heading.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace vorn {
 
+// Writes text at a place of the screen, in the current colours.
+void WriteAt(int column, int row, std::string_view text);
 void SetNormalColours();   // NormalColour on BackgroundColour
 void SetInverseColours();  // BackgroundColour on NormalColour
 void DrawFrame(int16_t top, int16_t left, int16_t bottom, int16_t right);

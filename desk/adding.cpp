@@ -20,11 +20,6 @@ int16_t LastFormResult = 0;
 
 namespace {
 
-void WriteAt(int16_t column, int16_t row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 // A short notice in the help box, cleared again after `milliseconds`.
 void ShowNotice(std::string_view text, int milliseconds) {
   ClearHelpBox();
@@ -231,26 +226,14 @@ void ChangeAnnouncements() {
   RecordWalk walk;
   StartRecordWalk(walk);
   while (!walk.Leave) {
-    const int16_t i = static_cast<int16_t>(walk.Index);
-    ReadIndexRecord(i, Desk.CurrentRecord);
-    Desk.CurrentRecordNumber = i;
-    if (!MayAlter(Desk.CurrentRecord)) {
-      StepOverRecord(walk);
-      continue;
-    }
-    LoadAnnouncement(i);
-    NoteRecordShown(walk);
-    ShowAnnouncement(true);
-    WriteAt(60, 2, "Msg " + std::to_string(i) + " of " + std::to_string(walk.Count));
-    switch (ReadWalkChoice('C')) {
+    if (!ShowWalkRecord(walk)) continue;
+    const int16_t i = Desk.CurrentRecordNumber;
+    const WalkChoice choice = ReadWalkChoice('C');
+    switch (choice) {
       case WalkChoice::Leave:
-        walk.Leave = true;
-        break;
       case WalkChoice::Previous:
-        StepBackward(walk);
-        break;
       case WalkChoice::Next:
-        StepForward(walk);
+        MoveWalk(walk, choice);
         break;
       case WalkChoice::Act:
         if (GiveRecordPassword(Desk.CurrentRecord, nullptr)) {

@@ -19,11 +19,6 @@ namespace {
 constexpr int16_t kWorkTop = 10, kWorkLeft = 5, kWorkBottom = 18, kWorkRight = 77;
 constexpr int kPageHeight = kWorkBottom - kWorkTop + 1;
 
-void WriteAt(int16_t column, int16_t row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 // The read-only viewer over the current announcement; the shared mode variable is
 // kept as it was.
 int16_t ViewCurrentText(int16_t viewMode) {

@@ -5,8 +5,10 @@
 
 #include "console/field_entry.h"
 #include "desk/desk_state.h"
+#include "desk/reading.h"
 #include "platform/console.h"
 #include "platform/env.h"
+#include "store/message_file.h"
 
 namespace vorn {
 
@@ -46,6 +48,38 @@ void StepOverRecord(RecordWalk& walk) {
 void NoteRecordShown(RecordWalk& walk) {
   walk.NoneShown = false;
   walk.PassedOver = 0;
+}
+
+bool ShowWalkRecord(RecordWalk& walk) {
+  const auto i = static_cast<int16_t>(walk.Index);
+  ReadIndexRecord(i, Desk.CurrentRecord);
+  Desk.CurrentRecordNumber = i;
+  if (!MayAlter(Desk.CurrentRecord)) {
+    StepOverRecord(walk);
+    return false;
+  }
+  LoadAnnouncement(i);
+  NoteRecordShown(walk);
+  ShowAnnouncement(true);
+  Con().GotoXY(60, 2);
+  Con().Write("Msg " + std::to_string(i) + " of " + std::to_string(walk.Count));
+  return true;
+}
+
+void MoveWalk(RecordWalk& walk, WalkChoice choice) {
+  switch (choice) {
+    case WalkChoice::Leave:
+      walk.Leave = true;
+      break;
+    case WalkChoice::Previous:
+      StepBackward(walk);
+      break;
+    case WalkChoice::Next:
+      StepForward(walk);
+      break;
+    case WalkChoice::Act:
+      break;
+  }
 }
 
 void StepBackward(RecordWalk& walk) {

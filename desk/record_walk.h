@@ -35,8 +35,14 @@ void StepForward(RecordWalk& walk);
 // After a change or a removal the walk moves on to the next record (or stays on the last).
 void MoveOnAfterUpdate(RecordWalk& walk);
 
+// Reads the walk's record into Desk.CurrentRecord. A record the user may alter is
+// loaded and shown with its number (true); any other is stepped over (false).
+bool ShowWalkRecord(RecordWalk& walk);
+
 // What the user chose for the shown record.
 enum class WalkChoice { Leave, Act, Previous, Next };
+// Carries out ESC, F9 or F10 on the walk; Act is the caller's.
+void MoveWalk(RecordWalk& walk, WalkChoice choice);
 // Reads keys with the cursor at column 18, row 21 until ESC, the action's letter (in
 // either case), F9 or F10; other keys are ignored.
 WalkChoice ReadWalkChoice(char actionLetter);

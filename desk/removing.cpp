@@ -15,11 +15,6 @@
 namespace vorn {
 namespace {
 
-void WriteAt(int16_t column, int16_t row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 // Marks record i removed: the count record is locked and read again first, so
 // that removals on several stations add up, and the record is locked after it and
 // released before it. Nothing is written unless the count record was locked and
@@ -62,26 +57,14 @@ void RemoveAnnouncements() {
   RecordWalk walk;
   StartRecordWalk(walk);
   while (!walk.Leave) {
-    const int16_t i = static_cast<int16_t>(walk.Index);
-    ReadIndexRecord(i, Desk.CurrentRecord);
-    Desk.CurrentRecordNumber = i;
-    if (!MayAlter(Desk.CurrentRecord)) {
-      StepOverRecord(walk);
-      continue;
-    }
-    LoadAnnouncement(i);
-    ShowAnnouncement(true);
-    NoteRecordShown(walk);
-    WriteAt(60, 2, "Msg " + std::to_string(i) + " of " + std::to_string(walk.Count));
-    switch (ReadWalkChoice('R')) {
+    if (!ShowWalkRecord(walk)) continue;
+    const int16_t i = Desk.CurrentRecordNumber;
+    const WalkChoice choice = ReadWalkChoice('R');
+    switch (choice) {
       case WalkChoice::Leave:
-        walk.Leave = true;
-        break;
       case WalkChoice::Previous:
-        StepBackward(walk);
-        break;
       case WalkChoice::Next:
-        StepForward(walk);
+        MoveWalk(walk, choice);
         break;
       case WalkChoice::Act: {
         if (!GiveRecordPassword(Desk.CurrentRecord, ShowRemoveKeys)) {

@@ -39,11 +39,6 @@ uint16_t TakeNumber(const std::string& image, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(image[at]) | static_cast<uint8_t>(image[at + 1]) << 8);
 }
 
-void WriteAt(int column, int row, const std::string& text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 // Characters `from` to `from + count - 1` (counted from 1) of a text, as far as it has them.
 std::string Characters(const std::string& text, size_t from, size_t count) {
   return from - 1 < text.size() ? text.substr(from - 1, count) : std::string();

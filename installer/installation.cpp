@@ -29,11 +29,6 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return IsRoot(directory) ? "/" + name : directory + "/" + name;
 }
 
-void WriteAt(int column, int row, const std::string& text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 void ClearBoxes() {
   ClearWorkBox();
   ClearHelpBox();

@@ -18,11 +18,6 @@
 namespace vorn {
 namespace {
 
-void WriteAt(int column, int row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 bool StartsWith(const std::string& title, char mark) { return !title.empty() && title[0] == mark; }
 
 bool IsOld(const IndexRecord& record) {

@@ -33,11 +33,6 @@ constexpr int kStoreFullMilliseconds = 3000;
 constexpr char kCtrlZ = '\x1A';
 const std::string kLineEnd = "\r\n";
 
-void WriteAt(int column, int row, const std::string& text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 void ClearAllBoxes() {
   ClearWorkBox();
   ClearHelpBox();

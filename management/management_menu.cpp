@@ -27,11 +27,6 @@ enum ManagementLine : int16_t {
   LineQuit = 7,
 };
 
-void WriteAt(int column, int row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 void ShowMenuHelp() {
   ClearHelpBox();
   WriteAt(20, 21, "Watch this window for help and instructions.");

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kFieldCount = 16;
 
-void WriteAt(int column, int row, std::string_view text) {
-  Con().GotoXY(column, row);
-  Con().Write(text);
-}
-
 std::string PaddedTo(std::string_view text, size_t width) {
   std::string s(text);
   if (s.size() < width) s.append(width - s.size(), ' ');
