@@ -345,11 +345,8 @@ bool ConfirmAbort(EditorSession& s) {
   Con().GotoXY(s.left + 20, s.bottom);
   uint8_t answer = 0;
   while (answer != 'Y' && answer != 'N') {
-    const uint8_t k = Con().ReadKey();
-    if (k == 0) {
-      Con().ReadKey();  // the scan code of a key without a character is no answer
-      continue;
-    }
+    const uint8_t k = Con().ReadKeyPress().Char;
+    if (k == 0) continue;  // a key without a character is no answer
     answer = (k == 'y' || k == 'n') ? static_cast<uint8_t>(k - 0x20) : k;
   }
   BlankBottomRows(s);
@@ -359,7 +356,8 @@ bool ConfirmAbort(EditorSession& s) {
 
 // Handles one key. Returns the exit code when the key ends the call, else 0.
 int16_t HandleKey(EditorSession& s, const std::string& literalKeys, bool shiftHeld) {
-  const uint8_t c = Con().ReadKey();
+  const KeyPress pressed = Con().ReadKeyPress();
+  const uint8_t c = pressed.Char;
   if (c != 0) {
     if (c == '\\' && s.pos == 1) return 0;  // a backslash cannot start the text
     if ((c == '2' || c == '8') && shiftHeld) return 0;
@@ -378,7 +376,7 @@ int16_t HandleKey(EditorSession& s, const std::string& literalKeys, bool shiftHe
       default: TypeCharacter(s, c); return 0;
     }
   }
-  switch (Con().ReadKey()) {
+  switch (pressed.Scan) {
     case scan::Left: MoveLeft(s); break;
     case scan::Right: MoveRight(s); break;
     case scan::Up: MoveUp(s); break;
@@ -452,7 +450,8 @@ void DrawWindow(EditorSession& s) {
 }
 
 void EditText(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t startAtEnd, int16_t capacity,
-              const std::string& literalKeys, int16_t& mode, int16_t& exitCode, char* text, int16_t& length) {
+              const std::string& literalKeys, int16_t& mode, int16_t& exitCode, char* text, int16_t& length,
+              const RefuseFileName& refuseWrite) {
   const int16_t argumentError = CheckArguments(top, left, bottom, right, capacity, literalKeys);
   if (argumentError != 0) {
     exitCode = argumentError;
@@ -468,6 +467,7 @@ void EditText(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t 
   s.rows = bottom - top + 1;
   s.capacity = capacity;
   s.readOnly = entryMode == 4;
+  s.refuseWrite = refuseWrite;
   // A length outside 0 to the capacity is taken as the nearest of the two, so the
   // buffer is never overrun and the text handed back fits the caller's room.
   s.length = std::clamp<int>(length, 0, capacity);

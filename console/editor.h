@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vorn {
@@ -15,10 +16,15 @@ struct EditorSettings {
   std::string LiteralKeys = "A";
 };
 
+// Names the editor's file commands must not write (the files of the announcement
+// store): a name for which it answers true is refused with a notice.
+using RefuseFileName = std::function<bool(const std::string& name)>;
+
 // text must have room for capacity + 2 bytes. See the exit codes: 50 F10, 51 F9,
 // 99 ESC, 0 mode 1, 501..506 bad arguments.
 void EditText(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t startAtEnd, int16_t capacity,
-              const std::string& literalKeys, int16_t& mode, int16_t& exitCode, char* text, int16_t& length);
+              const std::string& literalKeys, int16_t& mode, int16_t& exitCode, char* text, int16_t& length,
+              const RefuseFileName& refuseWrite = {});
 
 // ---- The state of one EditText call, shared with the file commands
 // (console/editor_file_commands.h). Nothing of it survives the call. ----
@@ -40,6 +46,7 @@ struct EditorSession {
   bool redrawPending = false;
   bool biosRoute = false;  // Shift+F7: cells go through the cursor instead of straight into the screen
   bool readOnly = false;
+  RefuseFileName refuseWrite;
   uint8_t attr = 0x07;
   // For each row of the window the start of the display line it shows, and one
   // more entry for the line that would follow the bottom row.

@@ -6,7 +6,6 @@
 #include "platform/console.h"
 #include "platform/env.h"
 #include "platform/files.h"
-#include "store/file_layer.h"
 
 namespace vorn {
 namespace {
@@ -50,25 +49,28 @@ bool CleanUpInsertedBytes(const std::vector<uint8_t>& bytes, size_t& from, size_
 // Reads the whole file into `bytes`. Fails for a file that cannot be opened, is
 // too large for the text's free room, or cannot be read completely.
 bool ReadFileForInsert(const EditorSession& s, const std::string& name, std::vector<uint8_t>& bytes) {
+  FileSystem& files = Files();
+  if (name.size() > kFileNameRoom) return false;
   uint16_t handle = 0;
-  OpenShared(handle, name, kOpenReadDenyNone);
-  if (LastDosError != 0 || handle == 0) return false;
-  int32_t size = 0;
-  SeekFile(handle, 2, size);
-  bool ok = LastDosError == 0 && size >= 0 && size <= kLargestInsert && size < s.capacity - s.length;
-  if (ok) {
-    int32_t start = 0;
-    SeekFile(handle, 0, start);
-    ok = LastDosError == 0;
-  }
+  if (files.Open(name, kOpenReadDenyNone, handle) != DosOk || handle == 0) return false;
+  int64_t size = 0;
+  bool ok = files.Seek(handle, 2, 0, size) == DosOk && size >= 0 && size <= kLargestInsert && size < s.capacity - s.length;
+  int64_t start = 0;
+  if (ok) ok = files.Seek(handle, 0, 0, start) == DosOk;
   if (ok && size > 0) {
     bytes.resize(static_cast<size_t>(size));
-    uint16_t done = 0;
-    ReadBlock(handle, reinterpret_cast<char*>(bytes.data()), static_cast<uint16_t>(size), done);
-    ok = LastDosError == 0 && done == size;
+    size_t done = 0;
+    ok = files.Read(handle, bytes.data(), bytes.size(), done) == DosOk && done == bytes.size();
   }
-  CloseFile(handle);  // a failure to close changes nothing here
+  (void)files.Close(handle);  // a failure to close changes nothing here
   return ok;
+}
+
+// The notice of a refused name, on the window's bottom row until it has been read.
+void ShowRefusal(EditorSession& s) {
+  BlankBottomRows(s);
+  PutEditorText(s, s.left + 1, s.bottom, kStoreFileNotice);
+  Con().Delay(kStoreFileNoticeMilliseconds);
 }
 
 }  // namespace
@@ -78,9 +80,9 @@ void ReadFileName(EditorSession& s, std::string& name) {
   const int row = Con().WhereY();
   int column = Con().WhereX();
   for (;;) {
-    const uint8_t k = Con().ReadKey();
+    const uint8_t k = Con().ReadKeyPress().Char;
     if (k == 0) {
-      Con().ReadKey();  // the scan code of a key without a character goes too
+      // A key without a character is not part of a name.
     } else if (k >= 0x20 && k <= 0x7E) {
       if (static_cast<int>(name.size()) < kFileNameRoom) {
         name.push_back(static_cast<char>(k));
@@ -122,12 +124,16 @@ void InsertFileIntoText(EditorSession& s) {
 void WriteTextToFile(EditorSession& s) {
   std::string name;
   AskForFileName(s, s.width < 20 ? " name:  " : "Output file name:  ", name);
-  if (!name.empty()) {
+  if (!name.empty() && s.refuseWrite && s.refuseWrite(name)) {
+    // Nothing of the store is opened for writing.
+    ShowRefusal(s);
+  } else if (!name.empty() && name.size() <= kFileNameRoom) {
+    FileSystem& files = Files();
     uint16_t handle = 0;
-    CreateFile(handle, name);
-    if (LastDosError == 0 && handle != 0) {
-      WriteBlock(handle, reinterpret_cast<const char*>(&s.text[1]), static_cast<uint16_t>(s.length));
-      CloseFile(handle);  // closed after a failed write as well, so no handle is left open
+    if (files.Create(name, handle) == DosOk && handle != 0) {
+      size_t done = 0;
+      (void)files.Write(handle, &s.text[1], static_cast<size_t>(s.length), done);
+      (void)files.Close(handle);  // closed after a failed write as well, so no handle is left open
     }
   }
   BlankBottomRows(s);
@@ -137,9 +143,9 @@ void WriteTextToFile(EditorSession& s) {
 void RunCtrlKCommand(EditorSession& s) {
   BlankBottomRows(s);
   PutEditorText(s, s.left + 1, s.bottom - 1, "^K");
-  const uint8_t k = Con().ReadKey();
+  const uint8_t k = Con().ReadKeyPress().Char;
   if (k == 0) {
-    Con().ReadKey();
+    // A key without a character abandons the command.
   } else if ((k & 0x1F) == 0x12) {
     InsertFileIntoText(s);
     return;

@@ -11,12 +11,18 @@ namespace vorn {
 
 inline constexpr int kFileNameRoom = 79;  // characters of a file name; more are not taken
 
+// The one notice for a file name that names a file of the announcement store, shown
+// by every command that writes a file the user names.
+inline constexpr char kStoreFileNotice[] = "That file belongs to the announcement store: choose another name.";
+inline constexpr int kStoreFileNoticeMilliseconds = 2000;
+
 // Reads a file name at the cursor, echoing it in the editor's attribute. An empty
 // name means that the user cancelled with ESC (or entered nothing).
 void ReadFileName(EditorSession& session, std::string& name);
 // Inserts a file's contents at the cursor; the cursor stays on the first inserted byte.
 void InsertFileIntoText(EditorSession& session);
-// Writes the text byte for byte, as it stands, to a file; an existing file is replaced.
+// Writes the text byte for byte, as it stands, to a file; an existing file is
+// replaced. A name the session refuses (a file of the store) is not written.
 void WriteTextToFile(EditorSession& session);
 // Ctrl+K: shows "^K" and runs the command chosen by the next key (R or W).
 void RunCtrlKCommand(EditorSession& session);

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
-#include "desk/identity.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "store/calendar.h"
@@ -35,13 +33,13 @@ void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& tex
   result = 0;
   Con().GotoXY(column + static_cast<int>(text.size()), row);
   while (result == 0) {
-    const uint8_t k = Con().ReadKey();
+    const KeyPress pressed = Con().ReadKeyPress();
+    const uint8_t k = pressed.Char;
     bool takeOffLast = false;
     if (k == 0) {
-      const uint8_t scanCode = Con().ReadKey();
-      if (scanCode == scan::Up) result = ResultPrevious;
-      if (scanCode == scan::Down) result = ResultNext;
-      takeOffLast = scanCode == scan::Left;  // LEFT does not move through the text
+      if (pressed.Is(scan::Up)) result = ResultPrevious;
+      if (pressed.Is(scan::Down)) result = ResultNext;
+      takeOffLast = pressed.Is(scan::Left);  // LEFT does not move through the text
     } else if (k == key::Backspace) {
       takeOffLast = true;
     } else if (k == key::Enter) {
@@ -79,8 +77,8 @@ DayNumber StepDay(DayNumber d, int days) {
   return static_cast<DayNumber>(stepped);
 }
 
-void WriteHelp(const char* const (&lines)[4]) {
-  ClearHelpBox();
+void WriteHelp(const ScreenStyle& style, const char* const (&lines)[4]) {
+  ClearHelpBox(style);
   for (int i = 0; i < 4; ++i) WriteAt(10, 21 + i, lines[i]);
 }
 
@@ -90,25 +88,25 @@ void EditField(int16_t row, int16_t column, int16_t maxLength, std::string& text
   EnterField(row, column, maxLength, text, result, Echo::AsTyped);
 }
 
-void PickDate(int16_t row, int16_t column, uint16_t& month, uint16_t& day, uint16_t& year, std::string& dateText,
-              int16_t& result) {
+void PickDate(int16_t row, int16_t column, DayNumber today, uint16_t& month, uint16_t& day, uint16_t& year,
+              std::string& dateText, int16_t& result) {
   result = 0;
   DayNumber d = 0;
   uint16_t weekday = 0;
   DateToDayNumber(month, day, year, d, weekday);
   // A date the calendar cannot hold (no date, or a damaged one) starts the picker
   // on today rather than on a day that does not exist.
-  if (d == 0) d = Desk.Today.Number != 0 ? Desk.Today.Number : 1;
+  if (d == 0) d = today != 0 ? today : 1;
   ShowDate(row, column, d, month, day, year);
   while (result == 0) {
-    const uint8_t k = Con().ReadKey();
+    const KeyPress pressed = Con().ReadKeyPress();
+    const uint8_t k = pressed.Char;
     int step = 0;
     if (k == 0) {
-      const uint8_t scanCode = Con().ReadKey();
-      if (scanCode == scan::Left) step = -7;
-      if (scanCode == scan::Right) step = 7;
-      if (scanCode == scan::Up) result = ResultPrevious;
-      if (scanCode == scan::Down) result = ResultNext;
+      if (pressed.Is(scan::Left)) step = -7;
+      if (pressed.Is(scan::Right)) step = 7;
+      if (pressed.Is(scan::Up)) result = ResultPrevious;
+      if (pressed.Is(scan::Down)) result = ResultNext;
     } else if (k == key::Backspace) {
       step = -1;
     } else if (k == key::Space) {
@@ -126,42 +124,43 @@ void PickDate(int16_t row, int16_t column, uint16_t& month, uint16_t& day, uint1
   dateText = std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
 }
 
-void AskAnnouncementPassword(std::string& password) {
+void AskAnnouncementPassword(const ScreenStyle& style, bool required, std::string_view scrambleKey,
+                             std::string& password) {
   password.clear();
-  if (!PasswordRequired()) {
+  if (!required) {
     password = NoPasswordAsked;
     return;
   }
-  ClearHelpBox();
+  ClearHelpBox(style);
   WriteAt(22, kPasswordRow, kPasswordPrompt);
   int16_t result = 0;
   EnterField(kPasswordRow, kPasswordColumn, kPasswordLength, password, result, Echo::Masked);
-  ClearHelpBox();
+  ClearHelpBox(style);
   if (result == ResultQuit) {
     password = PasswordCancelled;
     return;
   }
   for (char& c : password)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  ScrambleString(password);
+  ScrambleString(password, scrambleKey);
 }
 
-void ShowFieldHelp() {
-  WriteHelp({"Enter the information requested for each field.",
+void ShowFieldHelp(const ScreenStyle& style) {
+  WriteHelp(style, {"Enter the information requested for each field.",
              "Press ENTER or the DOWN ARROW key to move to the next field.",
              "Or press the UP ARROW key to move to the previous field.",
              "Or press ESC to quit without saving this message."});
 }
 
-void ShowDateHelp() {
-  WriteHelp({"Press the LEFT ARROW or RIGHT ARROW to change the date by a week.",
+void ShowDateHelp(const ScreenStyle& style) {
+  WriteHelp(style, {"Press the LEFT ARROW or RIGHT ARROW to change the date by a week.",
              "Or press BACKSPACE or SPACE to change the date by a day.",
              "Or press the UP ARROW key to move to the previous field.",
              "Or press ENTER or the DOWN ARROW key to move to the next field."});
 }
 
-void ShowMessageHelp() {
-  WriteHelp({"Enter the text for your message. Press ENTER after each paragraph",
+void ShowMessageHelp(const ScreenStyle& style) {
+  WriteHelp(style, {"Enter the text for your message. Press ENTER after each paragraph",
              "Press F10 when finished with the message.",
              "Or press F9 to change the previous fields above.",
              "Or press ESC to quit without saving this message."});

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "console/screen_frame.h"
+#include "store/calendar.h"
 
 namespace vorn {
 
@@ -13,11 +17,12 @@ inline const std::string NoPasswordAsked = "\x08";
 inline const std::string PasswordCancelled = "\x1B";
 
 void EditField(int16_t row, int16_t column, int16_t maxLength, std::string& text, int16_t& result);
-void PickDate(int16_t row, int16_t column, uint16_t& month, uint16_t& day, uint16_t& year, std::string& dateText,
-              int16_t& result);
-void AskAnnouncementPassword(std::string& password);
-void ShowFieldHelp();
-void ShowDateHelp();
-void ShowMessageHelp();
+void PickDate(int16_t row, int16_t column, DayNumber today, uint16_t& month, uint16_t& day, uint16_t& year,
+              std::string& dateText, int16_t& result);
+void AskAnnouncementPassword(const ScreenStyle& style, bool required, std::string_view scrambleKey,
+                             std::string& password);
+void ShowFieldHelp(const ScreenStyle& style);
+void ShowDateHelp(const ScreenStyle& style);
+void ShowMessageHelp(const ScreenStyle& style);
 
 }  // namespace vorn

@@ -17,6 +17,7 @@ char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 
 // The menu as it runs: a copy of the definition, cut to what a menu holds.
 struct MenuState {
+  const ScreenStyle* style = nullptr;
   MenuDefinition menu;
   int count = 0;
   int column = 0;  // where every line starts
@@ -27,11 +28,11 @@ struct MenuState {
 // Rewrites only the two lines concerned: the one left in normal colours, the new one
 // in inverse.
 void RedrawHighlight(const MenuState& m) {
-  SetNormalColours();
+  SetNormalColours(*m.style);
   WriteAt(m.column, kTitleRow + m.previous, m.menu.Items[static_cast<size_t>(m.previous - 1)]);
-  SetInverseColours();
+  SetInverseColours(*m.style);
   WriteAt(m.column, kTitleRow + m.highlighted, m.menu.Items[static_cast<size_t>(m.highlighted - 1)]);
-  SetNormalColours();
+  SetNormalColours(*m.style);
 }
 
 void MoveHighlight(MenuState& m, int line) {
@@ -42,8 +43,9 @@ void MoveHighlight(MenuState& m, int line) {
 
 }  // namespace
 
-void RunMenu(const MenuDefinition& menu, int16_t& result) {
+void RunMenu(const ScreenStyle& style, const MenuDefinition& menu, int16_t& result) {
   MenuState m;
+  m.style = &style;
   m.menu = menu;
   m.count = std::clamp<int>(menu.Count, 0, static_cast<int>(m.menu.Items.size()));
   if (m.menu.Title.size() > kMenuTextLength) m.menu.Title.resize(kMenuTextLength);
@@ -63,11 +65,11 @@ void RunMenu(const MenuDefinition& menu, int16_t& result) {
   int chosen = -1;
   while (chosen == -1) {
     Con().GotoXY(m.column, m.count + kTitleRow + 1);
-    const uint8_t k = Con().ReadKey();
+    const KeyPress pressed = Con().ReadKeyPress();
+    const uint8_t k = pressed.Char;
     if (k == 0) {
-      const uint8_t scanCode = Con().ReadKey();
-      if (scanCode == scan::Up && m.highlighted > 1) MoveHighlight(m, m.highlighted - 1);
-      if (scanCode == scan::Down && m.highlighted < m.count) MoveHighlight(m, m.highlighted + 1);
+      if (pressed.Is(scan::Up) && m.highlighted > 1) MoveHighlight(m, m.highlighted - 1);
+      if (pressed.Is(scan::Down) && m.highlighted < m.count) MoveHighlight(m, m.highlighted + 1);
       continue;
     }
     if (k == key::Esc) {
@@ -89,7 +91,7 @@ void RunMenu(const MenuDefinition& menu, int16_t& result) {
       }
     }
   }
-  SetNormalColours();
+  SetNormalColours(style);
   result = static_cast<int16_t>(chosen);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/screen_frame.h"
+
 namespace vorn {
 
 struct MenuDefinition {
@@ -13,6 +15,6 @@ struct MenuDefinition {
 };
 
 // result: the chosen line 1..Count, or 0 for ESC.
-void RunMenu(const MenuDefinition& menu, int16_t& result);
+void RunMenu(const ScreenStyle& style, const MenuDefinition& menu, int16_t& result);
 
 }  // namespace vorn

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/console.h"
 #include "platform/env.h"
 
@@ -61,9 +60,9 @@ void WriteAt(int column, int row, std::string_view text) {
   Con().Write(text);
 }
 
-void SetNormalColours() { Con().SetColours(Desk.NormalColour, Desk.BackgroundColour); }
+void SetNormalColours(const ScreenStyle& style) { Con().SetColours(style.NormalColour, style.BackgroundColour); }
 
-void SetInverseColours() { Con().SetColours(Desk.BackgroundColour, Desk.NormalColour); }
+void SetInverseColours(const ScreenStyle& style) { Con().SetColours(style.BackgroundColour, style.NormalColour); }
 
 void DrawFrame(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   PutFrameLine(top - 1, left, right, kTopLeft, kTopRight);
@@ -81,47 +80,46 @@ void ClearArea(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   Con().GotoXY(right + 1, bottom);
 }
 
-int16_t BoxLeft() { return Desk.InstallerLayout ? kInstallerBoxLeft : kBoxLeft; }
-int16_t BoxRight() { return Desk.InstallerLayout ? kInstallerBoxRight : kBoxRight; }
+int16_t BoxLeft(const ScreenStyle& style) { return style.InstallerLayout ? kInstallerBoxLeft : kBoxLeft; }
+int16_t BoxRight(const ScreenStyle& style) { return style.InstallerLayout ? kInstallerBoxRight : kBoxRight; }
 
-void DrawHeading() {
-  SetInverseColours();
-  WriteHeadingLine(3, Desk.InstallerLayout ? Desk.InstallerHeading[0] : Desk.Settings.BoardTitle);
-  WriteHeadingLine(4, Desk.InstallerLayout ? Desk.InstallerHeading[1] : Desk.Settings.CompanyName);
-  SetNormalColours();
+void DrawHeading(const ScreenStyle& style, const HeadingText& heading) {
+  SetInverseColours(style);
+  WriteHeadingLine(3, heading.Lines[0]);
+  WriteHeadingLine(4, heading.Lines[1]);
+  SetNormalColours(style);
   Con().GotoXY(7, 2);
   Con().Write(kVersionText);
 
   // The clock is read now; the date is the one fixed at start-up.
   const ClockReading now = Con().Now();
   Con().GotoXY(60, 2);
-  // The installer shows only the time of day.
-  if (Desk.InstallerLayout) {
+  if (heading.ClockOnly) {
     Con().Write(ClockText(now.hour, now.minute));
     return;
   }
-  Con().Write(ClockText(now.hour, now.minute) + " " + std::to_string(Desk.Today.Month) + "/" +
-              std::to_string(Desk.Today.Day) + "/" + std::to_string(Desk.Today.Year % 100));
+  Con().Write(ClockText(now.hour, now.minute) + " " + std::to_string(heading.Month) + "/" +
+              std::to_string(heading.Day) + "/" + std::to_string(heading.Year % 100));
 
-  if (Desk.ApprovalNeeded) {
-    SetInverseColours();
+  if (heading.ApprovalNeeded) {
+    SetInverseColours(style);
     Con().GotoXY(21, 2);
     Con().Write(kApprovalNotice);
-    SetNormalColours();
+    SetNormalColours(style);
   }
 }
 
-void DrawStandardScreen() {
+void DrawStandardScreen(const ScreenStyle& style) {
   Con().UseFullScreen();
-  SetNormalColours();
+  SetNormalColours(style);
   Con().ClearScreen();
-  DrawFrame(2, BoxLeft(), 7, BoxRight());
-  DrawFrame(10, BoxLeft(), 18, BoxRight());
-  DrawFrame(21, BoxLeft(), 24, BoxRight());
+  DrawFrame(2, BoxLeft(style), 7, BoxRight(style));
+  DrawFrame(10, BoxLeft(style), 18, BoxRight(style));
+  DrawFrame(21, BoxLeft(style), 24, BoxRight(style));
 }
 
-void ClearHeadingBox() { ClearArea(2, BoxLeft(), 7, BoxRight()); }
-void ClearWorkBox() { ClearArea(10, BoxLeft(), 18, BoxRight()); }
-void ClearHelpBox() { ClearArea(21, BoxLeft(), 24, BoxRight()); }
+void ClearHeadingBox(const ScreenStyle& style) { ClearArea(2, BoxLeft(style), 7, BoxRight(style)); }
+void ClearWorkBox(const ScreenStyle& style) { ClearArea(10, BoxLeft(style), 18, BoxRight(style)); }
+void ClearHelpBox(const ScreenStyle& style) { ClearArea(21, BoxLeft(style), 24, BoxRight(style)); }
 
 }  // namespace vorn

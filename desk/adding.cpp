@@ -4,32 +4,31 @@
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/reading.h"
 #include "desk/record_walk.h"
 #include "platform/console.h"
 #include "platform/env.h"
-#include "store/announcement_append.h"
-#include "store/file_layer.h"
+#include "desk/identity.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
 
 namespace vorn {
 
-int16_t LastFormResult = 0;
-
 namespace {
 
 // A short notice in the help box, cleared again after `milliseconds`.
-void ShowNotice(std::string_view text, int milliseconds) {
-  ClearHelpBox();
+void ShowNotice(const Desk& desk, std::string_view text, int milliseconds) {
+  ClearHelpBox(desk.Style);
   WriteAt(10, 23, text);
   Con().Delay(milliseconds);
-  ClearHelpBox();
+  ClearHelpBox(desk.Style);
 }
 
-void ShowStoreFull() { ShowNotice("Sorry, the board is full: no announcement can be added now.", 3000); }
-void ShowNotSaved() { ShowNotice("The announcement could not be saved.", 3000); }
+void ShowStoreFull(const Desk& desk) {
+  ShowNotice(desk, "Sorry, the board is full: no announcement can be added now.", 3000);
+}
+void ShowNotSaved(const Desk& desk) { ShowNotice(desk, "The announcement could not be saved.", 3000); }
 
 // 9 gives 9:00 am, 12 gives 12:00 noon, 13 gives 1:00 pm, 0 gives 12:00 midnight.
 std::string HourText(uint16_t hour) {
@@ -43,78 +42,75 @@ std::string DateText(const DateParts& date) {
   return std::to_string(date.Month) + "/" + std::to_string(date.Day) + "/" + std::to_string(date.Year);
 }
 
-void ShowScheduleNotice() {
-  const Settings& s = Desk.Settings;
+void ShowScheduleNotice(const Desk& desk) {
+  const Settings& s = desk.Store.settings();
   if (s.DistributionDay == 9) return;
-  WriteAt(10, 14, "Announcements will be collected on " + DateText(Desk.CollectionDay) + " at " +
+  WriteAt(10, 14, "Announcements will be collected on " + DateText(desk.Session.CollectionDay) + " at " +
                       HourText(s.CutoffHour));
-  WriteAt(10, 15, "and distributed on " + DateText(Desk.DistributionDate) + " at " + HourText(s.DistributionHour));
+  WriteAt(10, 15, "and distributed on " + DateText(desk.Session.DistributionDate) + " at " + HourText(s.DistributionHour));
 }
 
 // The index record's title: led by the unapproved mark while the poster's
 // announcements wait for approval.
-std::string TitleForRecord(const std::string& messageTitle) {
-  if (Desk.Settings.ApprovalFlag == 'Y' && !Desk.ManagementAccess) return MarkTitle(UnapprovedMark, messageTitle);
+std::string TitleForRecord(const Desk& desk, const std::string& messageTitle) {
+  if (desk.Store.settings().ApprovalFlag == 'Y' && !desk.Session.ManagementAccess) return MarkTitle(UnapprovedMark, messageTitle);
   return messageTitle.substr(0, kTitleCapacity);
 }
 
 // The count of records in use, read without a lock; false when the read was given up.
-bool ReadRecordCount(int32_t& count) {
-  IndexRecord countRecord;
-  LastDosError = 0;
-  ReadIndexRecord(0, countRecord);
-  count = countRecord.FirstDay;
-  return LastDosError == 0;
+bool ReadRecordCount(Desk& desk, int32_t& count) {
+  StoreCounts counts;
+  const Status status = desk.Store.ReadCounts(counts);
+  count = counts.Records;
+  return status.ok();
 }
 
 // Asks for the new announcement's password, and once more to confirm it; when the
 // two answers differ both are asked again. False when the user pressed ESC at
 // either prompt.
-bool AskNewPassword(std::string& password) {
+bool AskNewPassword(const Desk& desk, std::string& password) {
+  const bool required = PasswordRequired(desk.Store.settings(), desk.Session);
   for (;;) {
-    AskAnnouncementPassword(password);
+    AskAnnouncementPassword(desk.Style, required, desk.Store.ScrambleKey(), password);
     if (password == PasswordCancelled) return false;
     if (password == NoPasswordAsked) return true;
     std::string confirmation;
-    AskAnnouncementPassword(confirmation);
+    AskAnnouncementPassword(desk.Style, required, desk.Store.ScrambleKey(), confirmation);
     if (confirmation == PasswordCancelled) return false;
     if (confirmation == password) return true;
-    ShowNotice("The two passwords differ. Please enter the password again.", 1500);
+    ShowNotice(desk, "The two passwords differ. Please enter the password again.", 1500);
   }
 }
 
 // Writes the changed announcement back: its message file, then its index record
-// under the record's own lock.
-void WriteChangedAnnouncement(int16_t i) {
-  CriticalSection section;
-  WriteMessageFile(i);
-  IndexRecord& record = Desk.CurrentRecord;
-  record.FirstDay = Desk.Current.FirstDate.Number;
-  record.LastDay = Desk.Current.LastDate.Number;
-  record.Title = TitleForRecord(Desk.Current.MessageTitle);
-  LastDosError = 0;
-  LockIndexRecord(i);
-  const bool locked = LastDosError == 0;
-  WriteIndexRecord(i, record);
-  if (locked) UnlockIndexRecord(i);
+// under the record's own lock. A message file that cannot be written ends the
+// program, as every failure on the program's own text files does; the old file
+// stays in place.
+void WriteChangedAnnouncement(Desk& desk, int16_t i) {
+  IndexRecord& record = desk.CurrentRecord;
+  record.FirstDay = desk.Current.FirstDate.Number;
+  record.LastDay = desk.Current.LastDate.Number;
+  record.Title = TitleForRecord(desk, desk.Current.MessageTitle);
+  const Status status = desk.Store.ChangeAnnouncement(i, record, desk.Current);
+  if (status.outcome == Outcome::Failed) FatalDosError(status.code, "writing " + desk.Store.MessageFileName(i));
 }
 
-void PickFormDate(int16_t row, DateParts& date, std::string& dateText, int16_t& result) {
-  PickDate(row, 34, date.Month, date.Day, date.Year, dateText, result);
+void PickFormDate(const Desk& desk, int16_t row, DateParts& date, std::string& dateText, int16_t& result) {
+  PickDate(row, 34, desk.Session.Today.Number, date.Month, date.Day, date.Year, dateText, result);
   DateToDayNumber(date.Month, date.Day, date.Year, date.Number, date.Weekday);
 }
 
 }  // namespace
 
-void EditAnnouncementForm() {
-  Announcement& a = Desk.Current;
+int16_t EditAnnouncementForm(Desk& desk) {
+  Announcement& a = desk.Current;
   WriteAt(10, 3, " Enter your full name:  ");
   PutStoredText(10, 2, a.OwnerId);
   WriteAt(10, 4, "             Phone no:  ");
   WriteAt(10, 5, "First date to publish:  ");
   WriteAt(10, 6, " Last date to publish:  ");
   WriteAt(10, 7, "Title for the message:  ");
-  ShowFieldHelp();
+  ShowFieldHelp(desk.Style);
   int field = 1;
   int16_t result = 0;
   while (field < 8) {
@@ -123,32 +119,32 @@ void EditAnnouncementForm() {
         EditField(3, 34, 30, a.FullName, result);
         break;
       case 2:  // no input; the form passes on in the direction it was moving
-        a.OwnerId = Desk.UserId;
+        a.OwnerId = desk.Session.UserId;
         break;
       case 3:
         EditField(4, 34, 10, a.Phone, result);
         break;
       case 4:
-        ShowDateHelp();
-        PickFormDate(5, a.FirstDate, a.FirstDayText, result);
-        if (result == ResultPrevious) ShowFieldHelp();
+        ShowDateHelp(desk.Style);
+        PickFormDate(desk, 5, a.FirstDate, a.FirstDayText, result);
+        if (result == ResultPrevious) ShowFieldHelp(desk.Style);
         break;
       case 5:
-        ShowDateHelp();
-        PickFormDate(6, a.LastDate, a.LastDayText, result);
-        if (result != ResultPrevious) ShowFieldHelp();
+        ShowDateHelp(desk.Style);
+        PickFormDate(desk, 6, a.LastDate, a.LastDayText, result);
+        if (result != ResultPrevious) ShowFieldHelp(desk.Style);
         break;
       case 6:
         EditField(7, 34, 40, a.MessageTitle, result);
         break;
       case 7:
-        ShowMessageHelp();
-        ClearWorkBox();
+        ShowMessageHelp(desk.Style);
+        ClearWorkBox(desk.Style);
         // The shared mode variable: after the text was changed and the user went back
         // with F9 it holds 1, the editor only draws the text and returns 0, and the
         // field runs again.
-        result = EditCurrentText(Desk.Editor.EditMode);
-        if (result == ResultPrevious) ShowFieldHelp();
+        result = EditCurrentText(desk, desk.Editor.EditMode);
+        if (result == ResultPrevious) ShowFieldHelp(desk.Style);
         else if (result != 0 && result != ResultNext && result != ResultQuit) result = ResultQuit;
         break;
     }
@@ -160,74 +156,73 @@ void EditAnnouncementForm() {
       field = 8;
     }
   }
-  LastFormResult = result;
-  if (result == ResultQuit) return;
-  ClearHeadingBox();
-  ClearWorkBox();
-  ClearHelpBox();
+  if (result == ResultQuit) return result;
+  ClearHeadingBox(desk.Style);
+  ClearWorkBox(desk.Style);
+  ClearHelpBox(desk.Style);
   WriteAt(14, 14, "The announcement is being saved, Thank you ... ");
   Con().Delay(1000);
+  return result;
 }
 
-void AddAnnouncement() {
+void AddAnnouncement(Desk& desk) {
   int32_t count = 0;
-  if (ReadRecordCount(count) && count >= kMaxAnnouncements) {
-    ShowStoreFull();
+  if (ReadRecordCount(desk, count) && count >= kMaxAnnouncements) {
+    ShowStoreFull(desk);
     return;
   }
-  ClearHeadingBox();
-  ClearWorkBox();
-  ShowScheduleNotice();
+  ClearHeadingBox(desk.Style);
+  ClearWorkBox(desk.Style);
+  ShowScheduleNotice(desk);
 
-  Announcement& a = Desk.Current;
+  Announcement& a = desk.Current;
   a.FullName.clear();
-  a.OwnerId = Desk.UserId;
+  a.OwnerId = desk.Session.UserId;
   a.Phone.clear();
   a.FirstDayText.clear();
   a.LastDayText.clear();
   a.MessageTitle.clear();
-  a.FirstDate = Desk.Today;
-  a.LastDate = Desk.DistributionDate;
+  a.FirstDate = desk.Session.Today;
+  a.LastDate = desk.Session.DistributionDate;
   a.TextLength = 0;
 
-  EditAnnouncementForm();
-  if (LastFormResult == ResultQuit) return;
+  if (EditAnnouncementForm(desk) == ResultQuit) return;
   std::string password;
-  if (!AskNewPassword(password)) return;
+  if (!AskNewPassword(desk, password)) return;
 
-  IndexRecord& record = Desk.CurrentRecord;
+  IndexRecord& record = desk.CurrentRecord;
   record.Owner = a.OwnerId.substr(0, kOwnerCapacity);
   record.FirstDay = a.FirstDate.Number;
   record.LastDay = a.LastDate.Number;
-  record.Title = TitleForRecord(a.MessageTitle);
+  record.Title = TitleForRecord(desk, a.MessageTitle);
   record.Password = password.substr(0, kPasswordCapacity);
-  switch (AppendAnnouncement()) {
-    case AppendResult::Appended:
-      break;
-    case AppendResult::StoreFull:
-      ShowStoreFull();
-      break;
-    case AppendResult::Abandoned:
-      ShowNotSaved();
-      break;
+  int32_t number = 0;
+  const Status status = desk.Store.AppendAnnouncement(record, a, number);
+  if (status.ok()) {
+    desk.CurrentRecordNumber = static_cast<int16_t>(number);
+  } else if (status.outcome == Outcome::StoreFull) {
+    ShowStoreFull(desk);
+  } else {
+    // Given up, or a file that could not be written (a full disk): nothing was stored.
+    ShowNotSaved(desk);
   }
 }
 
-void ShowChangeKeys() {
-  ClearHelpBox();
+void ShowChangeKeys(const Desk& desk) {
+  ClearHelpBox(desk.Style);
   WriteAt(10, 21, "Press C   to change this message");
   WriteAt(10, 22, "Press F10 to see the next announcement");
   WriteAt(10, 23, "Press F9  to see the previous announcement");
   WriteAt(10, 24, "Press ESC to return to the main menu");
 }
 
-void ChangeAnnouncements() {
-  ShowChangeKeys();
+void ChangeAnnouncements(Desk& desk) {
+  ShowChangeKeys(desk);
   RecordWalk walk;
-  StartRecordWalk(walk);
+  StartRecordWalk(desk, walk);
   while (!walk.Leave) {
-    if (!ShowWalkRecord(walk)) continue;
-    const int16_t i = Desk.CurrentRecordNumber;
+    if (!ShowWalkRecord(desk, walk)) continue;
+    const int16_t i = desk.CurrentRecordNumber;
     const WalkChoice choice = ReadWalkChoice('C');
     switch (choice) {
       case WalkChoice::Leave:
@@ -236,24 +231,23 @@ void ChangeAnnouncements() {
         MoveWalk(walk, choice);
         break;
       case WalkChoice::Act:
-        if (GiveRecordPassword(Desk.CurrentRecord, nullptr)) {
-          if (Desk.ManagementAccess) Desk.Current.OwnerId = Desk.CurrentRecord.Owner;
-          EditAnnouncementForm();
-          if (LastFormResult != ResultQuit) {
-            WriteChangedAnnouncement(i);
+        if (GiveRecordPassword(desk, desk.CurrentRecord, nullptr)) {
+          if (desk.Session.ManagementAccess) desk.Current.OwnerId = desk.CurrentRecord.Owner;
+          if (EditAnnouncementForm(desk) != ResultQuit) {
+            WriteChangedAnnouncement(desk, i);
             MoveOnAfterUpdate(walk);
             Con().Delay(1500);
           }
         }
-        ShowChangeKeys();
+        ShowChangeKeys(desk);
         break;
     }
   }
   if (walk.NoneShown) {
-    ClearHelpBox();
+    ClearHelpBox(desk.Style);
     WriteAt(10, 23, "No announcements available for changing at this time.");
     Con().Delay(1500);
-    ClearHelpBox();
+    ClearHelpBox(desk.Style);
   }
 }
 

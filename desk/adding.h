@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "desk/desk.h"
+
 namespace vorn {
 
-void EditAnnouncementForm();  // leaves its last input result in LastFormResult
-extern int16_t LastFormResult;
-void AddAnnouncement();
-void ChangeAnnouncements();
-void ShowChangeKeys();
+// The entry form over the desk's current announcement; answers its last input
+// result (ResultQuit when the user left with ESC).
+int16_t EditAnnouncementForm(Desk& desk);
+void AddAnnouncement(Desk& desk);
+void ChangeAnnouncements(Desk& desk);
+void ShowChangeKeys(const Desk& desk);
 
 }  // namespace vorn

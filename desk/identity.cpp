@@ -1,6 +1,5 @@
 #include "desk/identity.h"
 
-#include "desk/desk_state.h"
 #include "platform/env.h"
 #include "platform/host.h"
 
@@ -25,32 +24,31 @@ std::string MakeUserId(const std::string& server, const std::string& user) {
   return UpperCase(id);
 }
 
-void IdentifyUser() {
+void IdentifyUser(const std::string& storeDirectory, const Settings& settings, Session& session) {
   // The identity always comes from the network here: the file server of the
-  // program's directory and the login name; there are no redirected drives.
-  Desk.NetWareConnection = 0;
-  Desk.UserId = MakeUserId(TheHost().ServerName(Desk.ProgramDir), TheHost().LoginName());
-  Desk.ManagementAccess = IsPowerUser(Desk.UserId);
+  // store's directory and the login name; there are no redirected drives.
+  session.NetWareConnection = 0;
+  session.UserId = MakeUserId(TheHost().ServerName(storeDirectory), TheHost().LoginName());
+  session.ManagementAccess = IsPowerUser(settings, session.UserId);
 }
 
-bool IsPowerUser(const std::string& userId) {
+bool IsPowerUser(const Settings& settings, const std::string& userId) {
   // An unidentified user never matches an empty power-user entry.
   if (userId.empty()) return false;
-  for (const std::string& id : Desk.Settings.PowerUserIds)
+  for (const std::string& id : settings.PowerUserIds)
     if (id == userId) return true;
   return false;
 }
 
-bool PasswordRequired() {
-  const Settings& s = Desk.Settings;
-  const bool exempt = IsPowerUser(Desk.UserId) || Desk.ManagementAccess;
+bool PasswordRequired(const Settings& s, const Session& session) {
+  const bool exempt = IsPowerUser(s, session.UserId) || session.ManagementAccess;
   switch (s.ClearanceType) {
     case 1:
       return !exempt;
     case 2: {
       bool isPublic = false;
       for (const std::string& id : s.PublicUserIds)
-        if (id == Desk.UserId) isPublic = true;
+        if (id == session.UserId) isPublic = true;
       return isPublic && !exempt;
     }
     default:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/reading.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -34,28 +34,27 @@ void WriteRuleLine() {
 
 // N, the count of records in use. Before the first save there is no store: it is
 // as empty, and nothing is read.
-int32_t RecordsInUse() {
-  if (Desk.ParametersNotSet || Desk.IndexHandle == 0) return 0;
-  IndexRecord count;
-  ReadIndexRecord(0, count);
-  return count.FirstDay;
+int32_t RecordsInUse(Desk& desk) {
+  StoreCounts counts;
+  (void)desk.Store.ReadCounts(counts);
+  return counts.Records;
 }
 
 int SecondsOfDay(const ClockReading& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 
-void PrintAnnouncement(int32_t n) {
-  LoadAnnouncement(static_cast<int16_t>(n));
-  WriteLine("          A special announcement from " + Desk.BoardTitleWithThe);
+void PrintAnnouncement(Desk& desk, int32_t n) {
+  desk.Store.LoadAnnouncement(static_cast<int16_t>(n), desk.CurrentRecord, desk.Current);
+  WriteLine("          A special announcement from " + desk.Session.BoardTitleWithThe);
   WriteRuleLine();
-  WriteLine(kIndent + Desk.Current.MessageTitle);
+  WriteLine(kIndent + desk.Current.MessageTitle);
   EndLine();
   const size_t length = static_cast<size_t>(
-      std::clamp<int>(Desk.Current.TextLength, 0, static_cast<int>(Desk.Current.MessageText.size())));
-  WriteWrappedText(std::string_view(Desk.Current.MessageText.data(), length), 3);
+      std::clamp<int>(desk.Current.TextLength, 0, static_cast<int>(desk.Current.MessageText.size())));
+  WriteWrappedText(std::string_view(desk.Current.MessageText.data(), length), 3, desk.Session.LoadPromptSeconds);
   Write(kRuleHyphens);  // behind the five blanks already written
   WriteLine(kRuleEnd);
   Write("          Use ");
-  Write(Desk.BoardTitleWithThe);
+  Write(desk.Session.BoardTitleWithThe);
   Write(" program to see ");
   WriteLine("other announcements.");
 }
@@ -92,7 +91,7 @@ int32_t RandomAnnouncementNumber(uint32_t seed, int32_t count) {
   return static_cast<int32_t>(draw % span) + 1;
 }
 
-int PauseForKey() {
+int PauseForKey(int seconds) {
   if (!Con().KeyboardAttached()) return -1;
   // Timed by the time of day in whole seconds, as the prompt promises: the wait
   // gives up once more than LoadPromptSeconds have passed, also across midnight.
@@ -103,20 +102,19 @@ int PauseForKey() {
     const ClockReading now = Con().Now();
     int elapsed = SecondsOfDay(now) - startSeconds;
     if (elapsed < 0) elapsed += 86400;
-    if (elapsed > Desk.LoadPromptSeconds) return -1;
+    if (elapsed > seconds) return -1;
     // Sleep until the second in which the wait gives up begins, or a key comes.
     long long nowMs = SecondsOfDay(now) * 1000LL + now.hundredths * 10LL;
     if (nowMs < startMs) nowMs += 86400000LL;
-    const long long endMs = (startSeconds + Desk.LoadPromptSeconds + 1LL) * 1000LL;
-    const long long wait = std::clamp(endMs - nowMs, 1LL, 1000LL * (Desk.LoadPromptSeconds + 1LL));
+    const long long endMs = (startSeconds + seconds + 1LL) * 1000LL;
+    const long long wait = std::clamp(endMs - nowMs, 1LL, 1000LL * (seconds + 1LL));
     if (Con().WaitForKey(static_cast<int>(wait))) break;
   }
-  const uint8_t k = Con().ReadKey();
-  if (k == 0) return 256 + Con().ReadKey();
-  return k;
+  const KeyPress pressed = Con().ReadKeyPress();
+  return pressed.Char != 0 ? pressed.Char : 256 + pressed.Scan;
 }
 
-void WriteWrappedText(std::string_view text, int linesShown) {
+void WriteWrappedText(std::string_view text, int linesShown, int pauseSeconds) {
   std::string line;
   size_t lastBlank = 0;
   int lineCount = linesShown;
@@ -142,7 +140,7 @@ void WriteWrappedText(std::string_view text, int linesShown) {
     if (lineCount >= kPageLines) {
       EndLine();
       Write("     Press any key for more ...");
-      PauseForKey();
+      PauseForKey(pauseSeconds);
       EndLine();
       Write(kIndent);
       lineCount = 0;
@@ -154,10 +152,10 @@ void WriteWrappedText(std::string_view text, int linesShown) {
   }
 }
 
-void ShowSelectedAnnouncement() {
-  const int32_t count = RecordsInUse();
-  const std::string numberText = Desk.CommandKeyword == "SELECT" ? Desk.Settings.SelectedMessage
-                                 : Desk.Arguments.size() > 1     ? Desk.Arguments[1]
+void ShowSelectedAnnouncement(Desk& desk) {
+  const int32_t count = RecordsInUse(desk);
+  const std::string numberText = desk.Session.CommandKeyword == "SELECT" ? desk.Store.settings().SelectedMessage
+                                 : desk.Session.Arguments.size() > 1     ? desk.Session.Arguments[1]
                                                                  : std::string();
   int32_t n = NumberOfText(numberText);
   if (n == 0) n = RandomAnnouncementNumber(TheHost().RandomSeed(), count);
@@ -165,10 +163,10 @@ void ShowSelectedAnnouncement() {
   const int32_t requested = n;
   bool backward = true;
   bool done = false;
-  Desk.DisplayShown = false;
+  desk.Session.DisplayShown = false;
   if (n > count) {
     done = true;
-    Desk.Interactive = false;
+    desk.Session.Interactive = false;
   }
   // The nearest current announcement at or below the number asked for; failing
   // that, the first current one above it.
@@ -178,44 +176,44 @@ void ShowSelectedAnnouncement() {
       backward = false;
     }
     if (n > count) break;
-    ReadIndexRecord(n, Desk.CurrentRecord);
-    Desk.CurrentRecordNumber = static_cast<int16_t>(n);
-    if (!IsCurrent(Desk.CurrentRecord)) {
+    (void)desk.Store.ReadIndexRecord(n, desk.CurrentRecord);
+    desk.CurrentRecordNumber = static_cast<int16_t>(n);
+    if (!IsCurrent(desk.CurrentRecord, desk.Session.Today.Number)) {
       n += backward ? -1 : 1;
       continue;
     }
-    PrintAnnouncement(n);
-    Desk.DisplayShown = true;
+    PrintAnnouncement(desk, n);
+    desk.Session.DisplayShown = true;
     done = true;
   }
-  if (!Desk.DisplayShown) {
+  if (!desk.Session.DisplayShown) {
     Write("     Announcement #" + std::to_string(requested) + " is no longer available from " +
-          Desk.BoardTitleWithThe);
+          desk.Session.BoardTitleWithThe);
   }
 }
 
-void ShowCurrentTitles() {
-  const int32_t count = RecordsInUse();
-  Desk.DisplayShown = false;
+void ShowCurrentTitles(Desk& desk) {
+  const int32_t count = RecordsInUse(desk);
+  desk.Session.DisplayShown = false;
   IndexRecord record;
   for (int32_t i = std::max<int32_t>(1, count - 22); i <= count; ++i) {
-    ReadIndexRecord(i, record);
-    if (!IsCurrent(record)) continue;
-    if (!Desk.DisplayShown) {
-      WriteLine("          Current Announcement Titles from " + Desk.BoardTitleWithThe);
+    (void)desk.Store.ReadIndexRecord(i, record);
+    if (!IsCurrent(record, desk.Session.Today.Number)) continue;
+    if (!desk.Session.DisplayShown) {
+      WriteLine("          Current Announcement Titles from " + desk.Session.BoardTitleWithThe);
       WriteRuleLine();
-      Desk.DisplayShown = true;
+      desk.Session.DisplayShown = true;
     }
     WriteLine(kIndent + record.Title);
   }
-  if (Desk.DisplayShown) {
+  if (desk.Session.DisplayShown) {
     WriteRuleLine();
     Write("          Use ");
-    Write(Desk.BoardTitleWithThe);
+    Write(desk.Session.BoardTitleWithThe);
     Write(" program to read ");
     WriteLine("these announcements.");
   } else {
-    Write("     No announcements are available for " + Desk.BoardTitleWithThe + " program");
+    Write("     No announcements are available for " + desk.Session.BoardTitleWithThe + " program");
   }
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/field_entry.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
+#include "desk/identity.h"
 #include "desk/reading.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -12,15 +13,17 @@
 
 namespace vorn {
 
-void StartRecordWalk(RecordWalk& walk) {
-  IndexRecord countRecord;
-  ReadIndexRecord(0, countRecord);
+void StartRecordWalk(Desk& desk, RecordWalk& walk) {
+  StoreCounts counts;
+  (void)desk.Store.ReadCounts(counts);
   walk = RecordWalk{};
-  walk.Count = countRecord.FirstDay;
+  walk.Count = counts.Records;
   walk.Leave = walk.Count == 0;
 }
 
-bool MayAlter(const IndexRecord& record) { return record.Owner == Desk.UserId || Desk.ManagementAccess; }
+bool MayAlter(const Session& session, const IndexRecord& record) {
+  return record.Owner == session.UserId || session.ManagementAccess;
+}
 
 void StepOverRecord(RecordWalk& walk) {
   if (++walk.PassedOver > 2 * walk.Count) {
@@ -50,17 +53,17 @@ void NoteRecordShown(RecordWalk& walk) {
   walk.PassedOver = 0;
 }
 
-bool ShowWalkRecord(RecordWalk& walk) {
+bool ShowWalkRecord(Desk& desk, RecordWalk& walk) {
   const auto i = static_cast<int16_t>(walk.Index);
-  ReadIndexRecord(i, Desk.CurrentRecord);
-  Desk.CurrentRecordNumber = i;
-  if (!MayAlter(Desk.CurrentRecord)) {
+  (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+  desk.CurrentRecordNumber = i;
+  if (!MayAlter(desk.Session, desk.CurrentRecord)) {
     StepOverRecord(walk);
     return false;
   }
-  LoadAnnouncement(i);
+  desk.Store.LoadAnnouncement(i, desk.CurrentRecord, desk.Current);
   NoteRecordShown(walk);
-  ShowAnnouncement(true);
+  ShowAnnouncement(desk, true);
   Con().GotoXY(60, 2);
   Con().Write("Msg " + std::to_string(i) + " of " + std::to_string(walk.Count));
   return true;
@@ -100,23 +103,22 @@ WalkChoice ReadWalkChoice(char actionLetter) {
   const int letter = std::toupper(static_cast<unsigned char>(actionLetter));
   for (;;) {
     Con().GotoXY(18, 21);
-    const uint8_t key = Con().ReadKey();
-    if (key == key::Esc) return WalkChoice::Leave;
-    if (key == 0) {
-      const uint8_t code = Con().ReadKey();
-      if (code == scan::F9) return WalkChoice::Previous;
-      if (code == scan::F10) return WalkChoice::Next;
-    } else if (std::toupper(key) == letter) {
+    const KeyPress pressed = Con().ReadKeyPress();
+    if (pressed.IsChar(key::Esc)) return WalkChoice::Leave;
+    if (pressed.Is(scan::F9)) return WalkChoice::Previous;
+    if (pressed.Is(scan::F10)) return WalkChoice::Next;
+    if (pressed.Char != 0 && std::toupper(pressed.Char) == letter) {
       return WalkChoice::Act;
     }
   }
 }
 
-bool GiveRecordPassword(const IndexRecord& record, void (*afterPrompt)()) {
+bool GiveRecordPassword(const Desk& desk, const IndexRecord& record, void (*afterPrompt)(const Desk&)) {
+  const bool required = PasswordRequired(desk.Store.settings(), desk.Session);
   std::string password;
   for (;;) {
-    AskAnnouncementPassword(password);
-    if (afterPrompt) afterPrompt();
+    AskAnnouncementPassword(desk.Style, required, desk.Store.ScrambleKey(), password);
+    if (afterPrompt) afterPrompt(desk);
     if (password == PasswordCancelled) return false;
     if (password == NoPasswordAsked || password == record.Password) return true;
   }

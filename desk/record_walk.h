@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "desk/desk.h"
 #include "store/index_record.h"
 
 namespace vorn {
@@ -19,9 +20,9 @@ struct RecordWalk {
 
 // Reads the count record and sets the walk at record 1 (leaving at once when the
 // store holds no records).
-void StartRecordWalk(RecordWalk& walk);
+void StartRecordWalk(Desk& desk, RecordWalk& walk);
 // The record is the user's to change or remove: the user posted it, or is a power user.
-bool MayAlter(const IndexRecord& record);
+bool MayAlter(const Session& session, const IndexRecord& record);
 // Steps over a record the user may not alter: on in the walk's direction, turning at
 // either end; at the last record the walk ends if nothing has been shown yet. A walk
 // whose shown records have all gone (renumbered by a condense elsewhere) ends once
@@ -35,9 +36,9 @@ void StepForward(RecordWalk& walk);
 // After a change or a removal the walk moves on to the next record (or stays on the last).
 void MoveOnAfterUpdate(RecordWalk& walk);
 
-// Reads the walk's record into Desk.CurrentRecord. A record the user may alter is
-// loaded and shown with its number (true); any other is stepped over (false).
-bool ShowWalkRecord(RecordWalk& walk);
+// Reads the walk's record into the desk's current record. A record the user may
+// alter is loaded and shown with its number (true); any other is stepped over (false).
+bool ShowWalkRecord(Desk& desk, RecordWalk& walk);
 
 // What the user chose for the shown record.
 enum class WalkChoice { Leave, Act, Previous, Next };
@@ -50,6 +51,6 @@ WalkChoice ReadWalkChoice(char actionLetter);
 // Asks for the shown record's password until the answer matches the record's, no
 // password was asked, or the user pressed ESC (then false). `afterPrompt`, when
 // given, runs after every prompt.
-bool GiveRecordPassword(const IndexRecord& record, void (*afterPrompt)());
+bool GiveRecordPassword(const Desk& desk, const IndexRecord& record, void (*afterPrompt)(const Desk&));
 
 }  // namespace vorn

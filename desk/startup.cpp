@@ -1,25 +1,14 @@
 #include "desk/startup.h"
 
 #include "console/menu.h"
-#include "console/screen_frame.h"
-#include "desk/adding.h"
-#include "desk/desk_state.h"
 #include "desk/identity.h"
 #include "desk/login_displays.h"
-#include "desk/reading.h"
-#include "desk/removing.h"
-#include "management/approval.h"
-#include "management/condense.h"
-#include "management/management_menu.h"
 #include "platform/console.h"
 #include "platform/dos_errors.h"
 #include "platform/env.h"
-#include "platform/files.h"
 #include "platform/host.h"
 #include "store/calendar.h"
-#include "store/file_layer.h"
 #include "store/index_record.h"
-#include "store/scramble.h"
 #include "store/settings_header.h"
 
 namespace vorn {
@@ -40,25 +29,10 @@ MenuDefinition MakeMenu(const std::string& title, std::initializer_list<const ch
   return menu;
 }
 
-// The program's directory: everything before the last '/' of its path, or empty
-// (files from the current directory) when there is no '/' past the first character.
-void FindProgramDir() {
-  const std::string path = TheHost().ExecutablePath();
-  const size_t slash = path.rfind('/');
-  Desk.ProgramDir = slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
-  Desk.MessageBaseName = Desk.ProgramDir.empty() ? "VORNMSG." : "/VORNMSG.";
-  Desk.IndexPath = Desk.ProgramDir + Desk.MessageBaseName + "NDX";
-}
-
 void WaitForEnter() {
   if (!Con().KeyboardAttached()) return;  // nobody could press it
   for (;;) {
-    const uint8_t k = Con().ReadKey();
-    if (k == 0) {
-      Con().ReadKey();
-      continue;
-    }
-    if (k == key::Enter) return;
+    if (Con().ReadKeyPress().IsChar(key::Enter)) return;
   }
 }
 
@@ -75,19 +49,25 @@ void ShowVersionNote() {
 
 }  // namespace
 
+std::string ProgramDirectory() {
+  const std::string path = TheHost().ExecutablePath();
+  const size_t slash = path.rfind('/');
+  return slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
+}
+
 std::string TitleWithThe(const std::string& boardTitle) {
   return UpperCase(boardTitle.substr(0, 3)) == "THE" ? boardTitle : "the " + boardTitle;
 }
 
-void FillMenuDefinitions() {
-  Desk.MainMenuDefinition = MakeMenu("Main Menu", {"V  to View announcements",
+void FillMenuDefinitions(Desk& desk) {
+  desk.MainMenuDefinition = MakeMenu("Main Menu", {"V  to View announcements",
                                                    "B  to Browse through the titles",
                                                    "A  to Add an announcement",
                                                    "C  to Change an announcement",
                                                    "R  to Remove an announcement",
                                                    "M  to Manage the announcement file",
                                                    "Q  to Quit and return to DOS"});
-  Desk.ManagementMenuDefinition = MakeMenu("Management Menu", {"E  to Export or Import Announcements",
+  desk.ManagementMenuDefinition = MakeMenu("Management Menu", {"E  to Export or Import Announcements",
                                                                "P  to Publish a DOC file for printing",
                                                                "A  to Approve new announcements",
                                                                "R  to Remove all old announcements",
@@ -96,187 +76,75 @@ void FillMenuDefinitions() {
                                                                "Q  to Quit and return to the Main Menu"});
 }
 
-namespace {
-
-// The unattended clean-up: old announcements are marked removed, then the store is
-// condensed. Without a keyboard (cron) nothing is drawn; the functions then report
-// in plain lines.
-void RunCondense() {
-  Desk.Interactive = false;
-  if (Desk.ParametersNotSet) return;  // no store yet: nothing to clean
-  const bool screen = Con().KeyboardAttached();
-  if (screen) {
-    Con().UseFullScreen();
-    DrawStandardScreen();
-  }
-  Desk.ApprovalNeeded = false;
-  if (screen) DrawHeading();
-  RemoveOldAnnouncements();
-  if (screen) DrawHeading();
-  CondenseStore();
-  if (screen) Con().ClearScreen();
-}
-
-}  // namespace
-
-bool StartUp(int& exitCode) {
+bool StartUp(Desk& desk, int& exitCode) {
   exitCode = 0;
-  Desk.ScrambleKey = BuildScrambleKey();
-  FindProgramDir();
-
-  OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
-  if (LastDosError == DosFileNotFound) {
-    Desk.IndexHandle = 0;
-    if (Desk.ProgramDir.empty()) {
-      PlainLine(" The file:  " + Desk.IndexPath + " could not be found");
-      PlainLine(" Make sure the VORNBRD.EXE program is in the same subdirectory");
-      PlainLine(" as the file VORNMSG.NDX.");
-      exitCode = 1;
-      return false;
-    }
-    Desk.ParametersNotSet = true;  // a new installation: nothing is shown
-  } else if (LastDosError != DosOk) {
-    // Any other failure (access denied, no handles): nothing may be read through a
-    // handle that is not open.
-    FatalDosError(LastDosError, "cannot open " + Desk.IndexPath);
+  Board& store = desk.Store;
+  Session& session = desk.Session;
+  const Status opened = store.Open();
+  if (opened.outcome == Outcome::NoStore && store.Directory().empty()) {
+    PlainLine(" The file:  " + store.IndexPath() + " could not be found");
+    PlainLine(" Make sure the VORNBRD.EXE program is in the same subdirectory");
+    PlainLine(" as the file VORNMSG.NDX.");
+    exitCode = 1;
+    return false;
   }
+  // Any other failure to open (access denied, no handles): nothing may be read
+  // through a file that is not open.
+  if (opened.outcome == Outcome::Failed) FatalDosError(opened.code, "cannot open " + store.IndexPath());
 
-  // Probe byte-range locking on record -7. A refusal because another instance holds
-  // the range still shows that locking works. Before the first save there is no file
-  // to probe; the file the save creates is an ordinary one and locks work on it.
-  Desk.LockingAvailable = true;
-  if (!Desk.ParametersNotSet) {
-    LockRange(Desk.IndexHandle, 0, kRecordSize);
-    if (LastDosError == DosFunctionNotSupported) Desk.LockingAvailable = false;
-    else if (LastDosError == DosOk) UnlockRange(Desk.IndexHandle, 0, kRecordSize);
-  }
-
-  if (Desk.ParametersNotSet) SetFirstRunDefaults();
-  else LoadSettings();
-
-  Desk.BoardTitleWithThe = TitleWithThe(Desk.Settings.BoardTitle);
+  session.BoardTitleWithThe = TitleWithThe(store.settings().BoardTitle);
 
   const ClockReading now = Con().Now();
-  DateToDayNumber(now.month, now.day, now.year, Desk.Today.Number, Desk.Today.Weekday);
-  Desk.Today.Year = now.year;
-  Desk.Today.Month = now.month;
-  Desk.Today.Day = now.day;
-  Desk.StartupHour = now.hour;
-  ComputeSchedule(Desk.Today.Number, Desk.Today.Weekday, Desk.StartupHour, Desk.Settings, Desk.CollectionDay,
-                  Desk.DistributionDate);
+  DateToDayNumber(now.month, now.day, now.year, session.Today.Number, session.Today.Weekday);
+  session.Today.Year = now.year;
+  session.Today.Month = now.month;
+  session.Today.Day = now.day;
+  session.StartupHour = now.hour;
+  ComputeSchedule(session.Today.Number, session.Today.Weekday, session.StartupHour, store.settings(),
+                  session.CollectionDay, session.DistributionDate);
 
-  Desk.Editor = EditorSettings{};
-  Desk.LoadPromptSeconds = 20;
-  Desk.NormalColour = 7;
-  Desk.BackgroundColour = Con().ColourDisplay() ? 1 : 0;
+  desk.Editor = EditorSettings{};
+  session.LoadPromptSeconds = 20;
+  desk.Style.NormalColour = 7;
+  desk.Style.BackgroundColour = Con().ColourDisplay() ? 1 : 0;
 
-  if (Desk.Settings.StoreVersion != kStoreVersion) ShowVersionNote();
+  if (store.settings().StoreVersion != kStoreVersion) ShowVersionNote();
 
-  FillMenuDefinitions();
-  IdentifyUser();
-  if (Desk.ParametersNotSet) {
+  FillMenuDefinitions(desk);
+  IdentifyUser(store.Directory(), store.settings(), session);
+  if (store.ParametersNotSet()) {
     // Whoever installs the board sets its parameters and becomes power user 1.
-    Desk.ManagementAccess = true;
-    Desk.Settings.PowerUserIds[0] = Desk.UserId;
+    session.ManagementAccess = true;
+    store.settings().PowerUserIds[0] = session.UserId;
   }
   return true;
 }
 
-int RunBoard(const std::vector<std::string>& arguments) {
-  Desk = DeskState{};
-  Desk.Arguments = arguments;
-  int exitCode = 0;
-  if (!StartUp(exitCode)) return exitCode;
-
-  if (!Desk.Arguments.empty()) RunCommandLine();
-  else Desk.Interactive = true;
-
-  if (Desk.Interactive) {
-    CheckApprovalNeeded(false);
-    MainMenu();
-    Con().SetColours(Desk.NormalColour, 0);
-    Con().ClearScreen();
-  }
-  if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-  Desk.IndexHandle = 0;
-  return 0;
-}
-
-void RunCommandLine() {
-  Desk.Interactive = true;
-  Desk.CommandKeyword = UpperCase(Desk.Arguments.empty() ? std::string() : Desk.Arguments[0]);
-  const std::string& keyword = Desk.CommandKeyword;
-
-  if (keyword == "CONDENSE") {
-    RunCondense();
-  } else if (keyword == "MESSAGE") {
-    ShowSelectedAnnouncement();
-  } else if (keyword == "TITLES") {
-    ShowCurrentTitles();
-  } else if (keyword == "SELECT") {
-    const std::string& selected = Desk.Settings.SelectedMessage;
-    if (!selected.empty() && selected[0] == 'T') ShowCurrentTitles();
-    else ShowSelectedAnnouncement();
-  }
-
-  if (Desk.Interactive && Desk.DisplayShown) RunLoadPrompt();
-  // A keyword that showed nothing, CONDENSE, and anything else end the program.
-  if (!Desk.DisplayShown) Desk.Interactive = false;
-}
-
-void RunLoadPrompt() {
-  CheckApprovalNeeded(true);
+void RunLoadPrompt(Desk& desk) {
+  CheckApprovalNeeded(desk, true);
   Con().PlainWrite("          Press  L  to load the program now or any other key to continue. ");
-  const int k = PauseForKey();
+  const int k = PauseForKey(desk.Session.LoadPromptSeconds);
   Con().PlainWrite("\n");
-  Desk.Interactive = k == 'L' || k == 'l';
+  desk.Session.Interactive = k == 'L' || k == 'l';
 }
 
-void CheckApprovalNeeded(bool writeNotice) {
-  Desk.ApprovalNeeded = false;
-  if (Desk.Settings.ApprovalFlag == 'Y' && Desk.ManagementAccess && !Desk.ParametersNotSet) {
+void CheckApprovalNeeded(Desk& desk, bool writeNotice) {
+  Session& session = desk.Session;
+  session.ApprovalNeeded = false;
+  if (desk.Store.settings().ApprovalFlag == 'Y' && session.ManagementAccess && !desk.Store.ParametersNotSet()) {
     IndexRecord record;
-    const int32_t count = Desk.CountRecord.FirstDay;
-    for (int32_t n = 1; n <= count && !Desk.ApprovalNeeded; ++n) {
-      ReadIndexRecord(n, record);
-      if (!record.Title.empty() && record.Title[0] == UnapprovedMark) Desk.ApprovalNeeded = true;
+    const int32_t count = desk.Store.CountRecord().FirstDay;
+    for (int32_t n = 1; n <= count && !session.ApprovalNeeded; ++n) {
+      (void)desk.Store.ReadIndexRecord(n, record);
+      if (HasMark(record.Title, UnapprovedMark)) session.ApprovalNeeded = true;
     }
   }
-  if (Desk.ApprovalNeeded && writeNotice) {
+  if (session.ApprovalNeeded && writeNotice) {
     Con().PlainInverse(true);
     Con().PlainWrite("\a           Some announcements need to be approved.     \a");
     Con().PlainInverse(false);
     Con().PlainWrite("\n");
   }
-}
-
-void MainMenu() {
-  Con().UseFullScreen();
-  int16_t result = 0;
-  do {
-    DrawStandardScreen();
-    DrawHeading();
-    Con().GotoXY(20, 21);
-    Con().Write("Watch this window for help and instructions.");
-    Con().GotoXY(10, 23);
-    Con().Write("Use the arrow keys to highlight a menu item, then press ENTER");
-    Con().GotoXY(10, 24);
-    Con().Write("Or press the first letter of the line to select a menu item.");
-    RunMenu(Desk.MainMenuDefinition, result);
-    if (result >= 1 && result <= 5 && Desk.ParametersNotSet) {
-      ShowParametersNotSetNotice();
-      continue;
-    }
-    switch (result) {
-      case 1: ViewAnnouncements(); break;
-      case 2: BrowseTitles(); break;
-      case 3: AddAnnouncement(); break;
-      case 4: ChangeAnnouncements(); break;
-      case 5: RemoveAnnouncements(); break;
-      case 6: ManagementMenu(); break;
-      default: break;
-    }
-  } while (result != 7 && result != 0);
 }
 
 }  // namespace vorn

@@ -1,24 +1,29 @@
-// The program entry of the board: start-up, the command line, the load prompt and
-// the main menu.
+// Start-up of the board: the store opened, today and the schedule, the user
+// identified; the load prompt after a login display; the approval check.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "desk/desk.h"
 
 namespace vorn {
 
-// Runs the whole program with the platform already installed; returns the exit code.
-int RunBoard(const std::vector<std::string>& arguments);
-// The start-up steps up to identifying the user; false when the program must end
-// (exitCode then holds its code).
-bool StartUp(int& exitCode);
-void RunCommandLine();
-void RunLoadPrompt();
-void CheckApprovalNeeded(bool writeNotice);
-void MainMenu();
+// The directory of the running program: everything before the last '/' of its path,
+// or empty (the current directory) when there is no '/' past the first character.
+std::string ProgramDirectory();
+// Opens the desk's store and fills the session: today, the schedule, the user and
+// the user's rights, the colours. False when the program must end (exitCode then
+// holds its code).
+bool StartUp(Desk& desk, int& exitCode);
+// After a login display: the approval notice, then "Press L ..." for LoadPromptSeconds;
+// the session becomes interactive when L was pressed.
+void RunLoadPrompt(Desk& desk);
+// Whether announcements wait for this power user's approval (ApprovalNeeded); with
+// `writeNotice` the notice is printed as a plain line.
+void CheckApprovalNeeded(Desk& desk, bool writeNotice);
 // The board title as used in running text: itself when it begins with "the" in any
 // case, otherwise "the " and the title.
 std::string TitleWithThe(const std::string& boardTitle);
 // The texts of the main and the management menu.
-void FillMenuDefinitions();
+void FillMenuDefinitions(Desk& desk);
 
 }  // namespace vorn

@@ -8,7 +8,7 @@
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "console/retry_policies.h"
 #include "installer/installation.h"
 #include "platform/console.h"
 #include "platform/dos_errors.h"
@@ -25,8 +25,10 @@ namespace {
 constexpr size_t kOldOwnerAt = 0, kOldFirstDayAt = 21, kOldLastDayAt = 23, kOldTitleAt = 25, kOldPasswordAt = 66;
 constexpr int kOldHeaderRecords = 4;
 
-// The earlier file while ConvertEarlierIndex has it open.
+// The earlier file while ConvertEarlierIndex has it open, and how a failed read of
+// it is tried again: on the screen, until it succeeds or the user presses ESC.
 uint16_t gOldHandle = 0;
+ScreenRetry gRetry;
 
 std::string TakeText(const std::string& image, size_t at, size_t capacity) {
   if (at >= image.size()) return {};
@@ -52,10 +54,10 @@ std::string PadRight(std::string text, size_t width) {
   return text;
 }
 
-std::string MessageFileName(int n) {
+std::string MessageFileName(const Installation& installation, int n) {
   char extension[8];
   std::snprintf(extension, sizeof extension, "%03d", n);
-  return InstallPath("VORNMSG." + std::string(extension));
+  return InstallPath(installation, "VORNMSG." + std::string(extension));
 }
 
 // The earlier records -4..0, as read before anything is asked.
@@ -65,8 +67,7 @@ using OldHeader = std::array<OldIndexRecord, kOldHeaderRecords + 1>;
 // announcement records that the count record names are all there.
 bool EarlierFileIsWhole(const OldHeader& header) {
   int32_t size = 0;
-  SeekFile(gOldHandle, 2, size);
-  if (LastDosError != 0) return false;
+  if (SeekFile(Files(), gOldHandle, 2, size) != DosOk) return false;
   const int32_t count = header[kOldHeaderRecords].FirstDay;
   return count <= kMaxAnnouncements && size >= (count + kOldHeaderRecords + 1) * kOldRecordSize;
 }
@@ -128,34 +129,42 @@ IndexRecord NewAnnouncementRecord(const OldIndexRecord& old) {
   return record;
 }
 
-void ShowLeftAlone(const std::string& first, const std::string& second) {
-  ClearWorkBox();
+void ShowLeftAlone(const ScreenStyle& style, const std::string& first, const std::string& second) {
+  ClearWorkBox(style);
   WriteAt(12, 12, first);
   WriteAt(12, 13, second);
   Con().Delay(3000);
+}
+
+// Writes record n of the new store's file, trying a failed write again on the
+// screen until it succeeds or the user presses ESC. Nobody else uses the file yet,
+// so no lock is taken.
+bool WriteNewRecord(uint16_t handle, int32_t n, const IndexRecord& record) {
+  const std::string image = EncodeIndexRecord(record);
+  for (;;) {
+    int32_t position = static_cast<int32_t>(RecordOffset(n));
+    uint16_t code = SeekFile(Files(), handle, 0, position);
+    if (code == DosOk) code = WriteBytes(Files(), handle, kRecordSize, image);
+    if (code == DosOk) return true;
+    if (!gRetry.TryAgain(kRetryRead, code)) return false;
+  }
 }
 
 // Builds the new store as VORNMSG.NEW and puts it in place of the earlier file with
 // one rename, so that the directory holds either the whole earlier index or the
 // whole new one. Anything abandoned on the way removes VORNMSG.NEW and leaves the
 // earlier file as it was.
-void ConvertToCurrentFormat(const OldHeader& old) {
-  const std::string indexPath = InstallPath("VORNMSG.NDX");
-  const std::string newPath = InstallPath("VORNMSG.NEW");
+void ConvertToCurrentFormat(const Installation& installation, const OldHeader& old) {
+  FileSystem& files = Files();
+  const std::string indexPath = InstallPath(installation, "VORNMSG.NDX");
+  const std::string newPath = InstallPath(installation, "VORNMSG.NEW");
   uint16_t newHandle = 0;
-  CreateFile(newHandle, newPath);
-  if (LastDosError != 0) FatalDosError(LastDosError, "creating " + newPath);
-  CloseFile(newHandle);
-  OpenShared(newHandle, newPath, kOpenReadWriteDenyNone);
-  if (LastDosError != 0) FatalDosError(LastDosError, "opening " + newPath);
+  if (const uint16_t code = CreateFile(files, newHandle, newPath); code != DosOk)
+    FatalDosError(code, "creating " + newPath);
 
-  const uint16_t savedHandle = Desk.IndexHandle;
-  Desk.IndexHandle = newHandle;
   bool whole = true;
   auto write = [&](int32_t n, const IndexRecord& record) {
-    if (!whole) return;
-    WriteIndexRecord(n, record);
-    whole = LastDosError == 0;
+    if (whole) whole = WriteNewRecord(newHandle, n, record);
   };
   const std::array<IndexRecord, 8> header = NewHeaderRecords(old);
   write(0, header[7]);
@@ -163,47 +172,43 @@ void ConvertToCurrentFormat(const OldHeader& old) {
   const int32_t count = old[kOldHeaderRecords].FirstDay;
   for (int32_t n = 1; n <= count && whole; ++n) {
     OldIndexRecord record;
-    ReadOldIndexRecord(n, record);
-    whole = LastDosError == 0;
+    whole = ReadOldIndexRecord(n, record) == DosOk;
     write(n, NewAnnouncementRecord(record));
   }
-  if (whole) {
-    FlushFile(newHandle);
-    whole = LastDosError == 0;
-  }
-  Desk.IndexHandle = savedHandle;
-  CloseFile(newHandle);
-  CloseFile(gOldHandle);
+  if (whole) whole = FlushFile(files, newHandle) == DosOk;
+  (void)CloseFile(files, newHandle);
+  (void)CloseFile(files, gOldHandle);
   gOldHandle = 0;
 
   if (!whole) {
-    DeleteFile(newPath);
-    ShowLeftAlone("The conversion was abandoned; the earlier index file", "is left as it was.");
+    (void)DeleteFile(files, newPath);
+    ShowLeftAlone(installation.Style, "The conversion was abandoned; the earlier index file", "is left as it was.");
     return;
   }
-  ReplaceFile(newPath, indexPath);
-  if (LastDosError != 0) FatalDosError(LastDosError, "renaming " + newPath);
+  if (const uint16_t code = ReplaceFile(files, newPath, indexPath); code != DosOk)
+    FatalDosError(code, "renaming " + newPath);
 }
 
 // Removes the earlier index file, first, and then every message file and what an
 // abandoned conversion may have left.
-void RemoveEarlierStore() {
-  CloseFile(gOldHandle);
+void RemoveEarlierStore(const Installation& installation) {
+  FileSystem& files = Files();
+  (void)CloseFile(files, gOldHandle);
   gOldHandle = 0;
   Con().GotoXY(12, 15);
-  const std::string indexPath = InstallPath("VORNMSG.NDX");
-  DeleteFile(indexPath);
-  if (LastDosError != 0 && LastDosError != DosFileNotFound) FatalDosError(LastDosError, "deleting " + indexPath);
+  const std::string indexPath = InstallPath(installation, "VORNMSG.NDX");
+  const uint16_t code = DeleteFile(files, indexPath);
+  if (code != DosOk && code != DosFileNotFound) FatalDosError(code, "deleting " + indexPath);
 
-  std::vector<std::string> others{InstallPath("VORNMSG.NEW")};
-  for (int n = 0; n <= kMaxAnnouncements; ++n) others.push_back(MessageFileName(n));
+  std::vector<std::string> others{InstallPath(installation, "VORNMSG.NEW")};
+  for (int n = 0; n <= kMaxAnnouncements; ++n) others.push_back(MessageFileName(installation, n));
   int failed = 0;
   uint16_t failure = 0;
   for (const std::string& name : others) {
-    DeleteFile(name);
-    if (LastDosError != 0 && LastDosError != DosFileNotFound) {
+    const uint16_t deleted = DeleteFile(files, name);
+    if (deleted != DosOk && deleted != DosFileNotFound) {
       ++failed;
-      failure = LastDosError;
+      failure = deleted;
     }
   }
   if (failed > 0)
@@ -223,53 +228,51 @@ OldIndexRecord DecodeOldIndexRecord(const std::string& image) {
   return record;
 }
 
-void ReadOldIndexRecord(int32_t n, OldIndexRecord& record) {
+uint16_t ReadOldIndexRecord(int32_t n, OldIndexRecord& record) {
   std::string image;
   for (;;) {
     int32_t position = (n + kOldHeaderRecords) * kOldRecordSize;
-    SeekFile(gOldHandle, 0, position);
-    if (LastDosError == 0) ReadBytes(gOldHandle, kOldRecordSize, image);
-    if (LastDosError == 0) break;
-    if (!RetryStep('R')) {
+    uint16_t code = SeekFile(Files(), gOldHandle, 0, position);
+    if (code == DosOk) code = ReadBytes(Files(), gOldHandle, kOldRecordSize, image);
+    if (code == DosOk) break;
+    if (!gRetry.TryAgain(kRetryRead, code)) {
       record = OldIndexRecord{};
-      return;
+      return code;
     }
   }
   record = DecodeOldIndexRecord(image);
+  return DosOk;
 }
 
-void ConvertEarlierIndex() {
-  const std::string indexPath = InstallPath("VORNMSG.NDX");
-  ClearHelpBox();
+void ConvertEarlierIndex(const Installation& installation) {
+  const ScreenStyle& style = installation.Style;
+  const std::string indexPath = InstallPath(installation, "VORNMSG.NDX");
+  ClearHelpBox(style);
   WriteAt(22, 22, "Checking for file " + indexPath);
-  OpenShared(gOldHandle, indexPath, kOpenReadDenyNone);
-  if (LastDosError != 0) return;
+  if (OpenShared(Files(), gOldHandle, indexPath, kOpenReadDenyNone) != DosOk) return;
 
   OldHeader old;
-  ReadOldIndexRecord(-4, old[0]);
-  if (LastDosError == 0 && old[0].Owner.substr(0, 4) == "VORN") {
-    CloseFile(gOldHandle);
+  bool readable = ReadOldIndexRecord(-4, old[0]) == DosOk;
+  if (readable && old[0].Owner.substr(0, 4) == "VORN") {
+    (void)CloseFile(Files(), gOldHandle);
     gOldHandle = 0;
     return;
   }
-  bool readable = LastDosError == 0;
-  for (int32_t n = -3; n <= 0 && readable; ++n) {
-    ReadOldIndexRecord(n, old[static_cast<size_t>(n + kOldHeaderRecords)]);
-    readable = LastDosError == 0;
-  }
+  for (int32_t n = -3; n <= 0 && readable; ++n)
+    readable = ReadOldIndexRecord(n, old[static_cast<size_t>(n + kOldHeaderRecords)]) == DosOk;
   // A file that is neither a current store nor a whole earlier index (empty, cut
   // short, or naming more records than it holds) is kept as it is: nothing is known
   // about what it holds, so it is neither converted nor removed.
   if (!readable || !EarlierFileIsWhole(old)) {
-    CloseFile(gOldHandle);
+    (void)CloseFile(Files(), gOldHandle);
     gOldHandle = 0;
-    ShowLeftAlone("The file VORNMSG.NDX is in neither the earlier nor the current", "format; it is left as it is.");
+    ShowLeftAlone(style, "The file VORNMSG.NDX is in neither the earlier nor the current", "format; it is left as it is.");
     return;
   }
 
-  ClearHelpBox();
-  ClearWorkBox();
-  WriteAt(12, 12, "A message index file exists in the directory " + Desk.InstallTarget);
+  ClearHelpBox(style);
+  ClearWorkBox(style);
+  WriteAt(12, 12, "A message index file exists in the directory " + installation.Target);
   WriteAt(12, 13, "Do you want to save the information from that file and");
   WriteAt(12, 14, "convert it to the new format?  (Y/N):  ");
   WriteAt(12, 21, "NOTE:  if you were having trouble installing an earlier version");
@@ -277,17 +280,17 @@ void ConvertEarlierIndex() {
   WriteAt(12, 23, "       if the earlier version worked properly, and you want to");
   WriteAt(12, 24, "       save both the messages and the setup info, press Y.");
   const char choice = AskKeepOrRemove();
-  ClearWorkBox();
-  ClearHelpBox();
+  ClearWorkBox(style);
+  ClearHelpBox(style);
 
   if (choice == 'N') {
     WriteAt(22, 22, "Removing the index file from a previous version...");
-    RemoveEarlierStore();
+    RemoveEarlierStore(installation);
     Con().Delay(2000);
     return;
   }
   WriteAt(22, 22, "Converting the index file from a previous version...");
-  ConvertToCurrentFormat(old);
+  ConvertToCurrentFormat(installation, old);
 }
 
 }  // namespace vorn

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "installer/installation.h"
+
 namespace vorn {
 
 inline constexpr int kOldRecordSize = 75;
@@ -24,13 +26,13 @@ OldIndexRecord DecodeOldIndexRecord(const std::string& image);
 
 // Reads earlier record n from the earlier file opened by ConvertEarlierIndex,
 // retrying a failed read until it succeeds or the user presses ESC (then the
-// record's texts are empty and LastDosError is not 0).
-void ReadOldIndexRecord(int32_t n, OldIndexRecord& record);
+// record's texts are empty and the answer is the error code, else 0).
+uint16_t ReadOldIndexRecord(int32_t n, OldIndexRecord& record);
 
-// Looks for VORNMSG.NDX in Desk.InstallTarget. An earlier-format file is, as the
+// Looks for VORNMSG.NDX in the installation's target directory. An earlier-format file is, as the
 // user chooses, converted to the current format (built as VORNMSG.NEW and put in
 // place by one rename) or removed with every message file. A current-format file is
 // left alone.
-void ConvertEarlierIndex();
+void ConvertEarlierIndex(const Installation& installation);
 
 }  // namespace vorn

@@ -4,7 +4,6 @@
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
 #include "installer/index_conversion.h"
 #include "platform/console.h"
 #include "platform/dos_errors.h"
@@ -29,25 +28,25 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return IsRoot(directory) ? "/" + name : directory + "/" + name;
 }
 
-void ClearBoxes() {
-  ClearWorkBox();
-  ClearHelpBox();
+void ClearBoxes(const ScreenStyle& style) {
+  ClearWorkBox(style);
+  ClearHelpBox(style);
 }
 
 // The work box moves up one line: its top line goes, a blank one comes in at the bottom.
-void ScrollWorkBox() {
+void ScrollWorkBox(const ScreenStyle& style) {
   for (int row = 10; row < 18; ++row)
-    for (int column = BoxLeft(); column <= BoxRight(); ++column)
+    for (int column = BoxLeft(style); column <= BoxRight(style); ++column)
       Con().PutCell(column, row, Con().CellAt(column, row + 1));
-  ClearArea(18, BoxLeft(), 18, BoxRight());
+  ClearArea(18, BoxLeft(style), 18, BoxRight(style));
 }
 
 // Whether a program file of the distribution opens for reading.
 uint16_t CheckReadable(const std::string& path) {
   uint16_t handle = 0;
-  OpenShared(handle, path, kOpenReadDenyNone);
-  if (LastDosError != 0) return LastDosError;
-  CloseFile(handle);
+  const uint16_t code = OpenShared(Files(), handle, path, kOpenReadDenyNone);
+  if (code != DosOk) return code;
+  (void)CloseFile(Files(), handle);
   return DosOk;
 }
 
@@ -57,36 +56,27 @@ uint16_t CheckReadable(const std::string& path) {
 // itself stays as it was. Gives 0 or the DOS error that stopped the copy.
 uint16_t CopyIntoPlace(const std::string& from, const std::string& to) {
   const std::string passing = to + ".new";
+  FileSystem& files = Files();
   uint16_t in = 0, out = 0;
-  OpenShared(in, from, kOpenReadDenyNone);
-  if (LastDosError != 0) return LastDosError;
-  CreateFile(out, passing);
-  if (LastDosError != 0) {
-    const uint16_t error = LastDosError;
-    CloseFile(in);
+  uint16_t error = OpenShared(files, in, from, kOpenReadDenyNone);
+  if (error != DosOk) return error;
+  error = CreateFile(files, out, passing);
+  if (error != DosOk) {
+    (void)CloseFile(files, in);
     return error;
   }
   std::string block(kCopyBlock, '\0');
-  uint16_t error = 0;
   for (;;) {
     uint16_t done = 0;
-    ReadBlock(in, block.data(), kCopyBlock, done);
-    if ((error = LastDosError) != 0 || done == 0) break;
-    WriteBlock(out, block.data(), done);
-    if ((error = LastDosError) != 0) break;
+    if ((error = ReadBlock(files, in, block.data(), kCopyBlock, done)) != DosOk || done == 0) break;
+    if ((error = WriteBlock(files, out, block.data(), done)) != DosOk) break;
   }
-  if (error == 0) {
-    FlushFile(out);
-    error = LastDosError;
-  }
-  CloseFile(in);
-  CloseFile(out);
-  if (error == 0 && Files().Executable(from)) error = Files().MakeExecutable(passing);
-  if (error == 0) {
-    ReplaceFile(passing, to);
-    error = LastDosError;
-  }
-  if (error != 0) DeleteFile(passing);
+  if (error == DosOk) error = FlushFile(files, out);
+  (void)CloseFile(files, in);
+  (void)CloseFile(files, out);
+  if (error == DosOk && files.Executable(from)) error = files.MakeExecutable(passing);
+  if (error == DosOk) error = ReplaceFile(files, passing, to);
+  if (error != DosOk) (void)DeleteFile(files, passing);
   return error;
 }
 
@@ -102,9 +92,9 @@ uint16_t MakeDirectories(const std::string& target) {
 }
 
 // Step: the drive prompt. False when the user gave up.
-bool AskDrive(char& drive) {
+bool AskDrive(const ScreenStyle& style, char& drive) {
   for (;;) {
-    ClearBoxes();
+    ClearBoxes(style);
     WriteAt(10, 22, "Please enter the drive and subdirectory path to install");
     WriteAt(10, 23, "The Vornwire software into.");
     std::string answer = "H";
@@ -171,21 +161,30 @@ std::string DefaultTarget(char drive) {
   return "/mnt/" + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(drive)))) + "/vornbrd";
 }
 
-std::string InstallPath(const std::string& name) { return JoinPath(Desk.InstallTarget, name); }
+std::string InstallPath(const Installation& installation, const std::string& name) {
+  return JoinPath(installation.Target, name);
+}
+
+HeadingText InstallerHeading() {
+  HeadingText heading;
+  heading.Lines[0] = "THE VORNWIRE";
+  heading.Lines[1] = "Software Installation Program";
+  heading.ClockOnly = true;
+  return heading;
+}
 
 int RunInstaller() {
   const std::string source = SourceDirectory(TheHost().ExecutablePath());
-  Desk.InstallerLayout = true;
-  Desk.InstallerHeading = {"THE VORNWIRE", "Software Installation Program"};
-  Desk.NormalColour = 7;
-  Desk.BackgroundColour = Con().ColourDisplay() ? 1 : 0;
-  DrawStandardScreen();
-  DrawHeading();
+  Installation installation;
+  const ScreenStyle& style = installation.Style;
+  installation.Style.BackgroundColour = Con().ColourDisplay() ? 1 : 0;
+  DrawStandardScreen(style);
+  DrawHeading(style, InstallerHeading());
 
   for (const std::string& program : kProgramFiles) {
     const uint16_t error = CheckReadable(source + program);
     if (error == DosOk) continue;
-    ClearHelpBox();
+    ClearHelpBox(style);
     WriteAt(10, 22, "The program file " + program + " cannot be read (DOS error " + std::to_string(error) + ").");
     WriteAt(10, 23, "Nothing has been installed.");
     Con().Delay(3000);
@@ -193,17 +192,16 @@ int RunInstaller() {
   }
 
   char drive = 'H';
-  if (!AskDrive(drive)) return 0;
+  if (!AskDrive(style, drive)) return 0;
   std::string target;
   if (!AskTarget(drive, target)) return 0;
-  Desk.InstallTarget = target;
+  installation.Target = target;
 
-  ClearBoxes();
+  ClearBoxes(style);
   if (!IsRoot(target)) WriteAt(10, 22, "Creating Subdirectory " + target);
   uint16_t existing = 0;
-  OpenShared(existing, InstallPath("vornbrd"), kOpenReadDenyNone);
-  if (LastDosError == 0) {
-    CloseFile(existing);
+  if (OpenShared(Files(), existing, InstallPath(installation, "vornbrd"), kOpenReadDenyNone) == DosOk) {
+    (void)CloseFile(Files(), existing);
     WriteAt(10, 23, "Program Exists, Program & Documentation Files will be updated.");
   } else if (!IsRoot(target)) {
     const uint16_t error = MakeDirectories(target);
@@ -211,11 +209,11 @@ int RunInstaller() {
   }
   Con().Delay(3000);
 
-  ClearHelpBox();
+  ClearHelpBox(style);
   WriteAt(22, 22, "Copying Files to " + target);
   const std::vector<std::string>& files = DistributionFiles();
   for (size_t k = 1; k <= files.size(); ++k) {
-    if (k > 9) ScrollWorkBox();
+    if (k > 9) ScrollWorkBox(style);
     const int row = k <= 9 ? 9 + static_cast<int>(k) : 18;
     const std::string& name = files[k - 1];
     WriteAt(10, row, name);
@@ -223,30 +221,30 @@ int RunInstaller() {
       WriteAt(25, row, "File not found");
       continue;
     }
-    const uint16_t error = CopyIntoPlace(source + name, InstallPath(name));
+    const uint16_t error = CopyIntoPlace(source + name, InstallPath(installation, name));
     WriteAt(25, row, error == DosOk ? "copied" : "not copied (DOS error " + std::to_string(error) + ")");
   }
   Con().Delay(3000);
 
-  ClearBoxes();
-  const std::string scriptPath = InstallPath(kStartupScriptName);
+  ClearBoxes(style);
+  const std::string scriptPath = InstallPath(installation, kStartupScriptName);
   WriteAt(22, 22, "Creating batch file " + scriptPath);
   Con().GotoXY(7, 23);
   uint16_t script = 0;
-  CreateFile(script, scriptPath);
-  if (LastDosError != 0) FatalDosError(LastDosError, "creating " + scriptPath);
+  if (const uint16_t error = CreateFile(Files(), script, scriptPath); error != DosOk)
+    FatalDosError(error, "creating " + scriptPath);
   const std::string bytes = StartupScript(target);
-  WriteBlock(script, bytes.data(), static_cast<uint16_t>(bytes.size()));
-  if (LastDosError != 0) FatalDosError(LastDosError, "writing " + scriptPath);
-  CloseFile(script);
-  if (LastDosError != 0) FatalDosError(LastDosError, "closing " + scriptPath);
+  if (const uint16_t error = WriteBlock(Files(), script, bytes.data(), static_cast<uint16_t>(bytes.size()));
+      error != DosOk)
+    FatalDosError(error, "writing " + scriptPath);
+  if (const uint16_t error = CloseFile(Files(), script); error != DosOk) FatalDosError(error, "closing " + scriptPath);
   if (const uint16_t error = Files().MakeExecutable(scriptPath); error != DosOk)
     FatalDosError(error, "making " + scriptPath + " executable");
   Con().Delay(3000);
 
-  ConvertEarlierIndex();
+  ConvertEarlierIndex(installation);
 
-  ClearBoxes();
+  ClearBoxes(style);
   WriteAt(22, 22, "Installation finished");
   Con().Delay(3000);
   return 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_frame.h"
+
 namespace vorn {
 
 // The distribution, in the order it is copied; names as they stand beside the
@@ -28,8 +30,18 @@ bool NormaliseTarget(std::string& target);
 // The default target for a drive letter: where such a drive is mounted.
 std::string DefaultTarget(char drive);
 
-// A file of the target directory (Desk.InstallTarget).
-std::string InstallPath(const std::string& name);
+// What the installation works with: its screen's style and the directory it
+// installs into (without a trailing '/').
+struct Installation {
+  ScreenStyle Style{7, 1, true};
+  std::string Target;
+};
+
+// A file of the target directory.
+std::string InstallPath(const Installation& installation, const std::string& name);
+
+// The installer's heading: its two lines and the time of day.
+HeadingText InstallerHeading();
 
 // The whole installation run on the console; gives the program's exit code.
 int RunInstaller();

@@ -6,80 +6,58 @@
 #include "console/editor.h"
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/reading.h"
 #include "desk/startup.h"
 #include "platform/console.h"
 #include "platform/env.h"
-#include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
 
 namespace vorn {
 namespace {
 
-bool StartsWith(const std::string& title, char mark) { return !title.empty() && title[0] == mark; }
-
-bool IsOld(const IndexRecord& record) {
-  return record.LastDay < Desk.Today.Number && !StartsWith(record.Title, RemovedMark);
+bool IsOld(const IndexRecord& record, DayNumber today) {
+  return record.LastDay < today && !HasMark(record.Title, RemovedMark);
 }
 
 // Loads announcement i (its index record already read into CurrentRecord) and shows
 // it with its header and its place in the store.
-void ShowRecord(int16_t i, uint16_t n) {
-  LoadAnnouncement(i);
-  ShowAnnouncement(true);
+void ShowRecord(Desk& desk, int16_t i, uint16_t n) {
+  desk.Store.LoadAnnouncement(i, desk.CurrentRecord, desk.Current);
+  ShowAnnouncement(desk, true);
   WriteAt(60, 2, "Msg " + std::to_string(i) + " of " + std::to_string(n));
 }
 
 // Views the current announcement's text read-only in the work box; F10, F9 or ESC.
 // The program's shared editor mode is left as it was: the viewer gets its own.
-int16_t ViewText() {
+int16_t ViewText(Desk& desk) {
   int16_t mode = 4;
   int16_t exitCode = ResultQuit;
-  EditText(10, 5, 18, 77, Desk.Editor.StartAtEnd, Desk.Editor.TextCapacity, Desk.Editor.LiteralKeys, mode, exitCode,
-           Desk.Current.MessageText.data(), Desk.Current.TextLength);
+  EditText(10, 5, 18, 77, desk.Editor.StartAtEnd, desk.Editor.TextCapacity, desk.Editor.LiteralKeys, mode, exitCode,
+           desk.Current.MessageText.data(), desk.Current.TextLength, desk.StoreFileGuard());
   return exitCode;
 }
 
-void ApproveRecord(int16_t i) {
-  IndexRecord record = Desk.CurrentRecord;
-  record.Owner = Desk.Current.OwnerId.substr(0, kOwnerCapacity);
-  record.Title = Desk.Current.MessageTitle.substr(0, kTitleCapacity);
-  LockIndexRecord(i);
-  WriteIndexRecord(i, record);
-  UnlockIndexRecord(i);
-  ClearWorkBox();
+void ApproveRecord(Desk& desk, int16_t i) {
+  IndexRecord record = desk.CurrentRecord;
+  record.Owner = desk.Current.OwnerId.substr(0, kOwnerCapacity);
+  record.Title = desk.Current.MessageTitle.substr(0, kTitleCapacity);
+  (void)desk.Store.RewriteIndexRecord(i, record);  // a write given up leaves the record waiting
+  ClearWorkBox(desk.Style);
   WriteAt(58, 6, "Message approved");
   Con().Delay(1000);
 }
 
-// Marks record i removed: the count record is locked first and read again, so that
-// removals by other stations add up; the record itself is written as read, with the
-// owner and title of the loaded announcement. Returns false when the count record
-// could not be read (the user gave up): nothing is then written.
-bool MarkRemoved(int16_t i) {
-  IndexRecord record = Desk.CurrentRecord;
-  record.Owner = Desk.Current.OwnerId.substr(0, kOwnerCapacity);
-  record.Title = MarkTitle(RemovedMark, Desk.Current.MessageTitle);
-
-  CriticalSection section;
-  IndexRecord count;
-  LockIndexRecord(0);
-  ReadIndexRecord(0, count);
-  if (LastDosError != 0) {
-    // Writing back a count record that was never read would wipe the store's counts.
-    UnlockIndexRecord(0);
-    return false;
-  }
-  count.LastDay = static_cast<uint16_t>(count.LastDay + 1);
-  WriteIndexRecord(0, count);
-  LockIndexRecord(i);
-  WriteIndexRecord(i, record);
-  UnlockIndexRecord(i);
-  UnlockIndexRecord(0);
-  Desk.CountRecord = count;
-  Desk.CurrentRecord = record;
+// Marks record i removed, with the owner and title of the loaded announcement.
+// False when nothing was written (the count record could not be locked or read).
+bool MarkRemoved(Desk& desk, int16_t i) {
+  IndexRecord record = desk.CurrentRecord;
+  record.Owner = desk.Current.OwnerId.substr(0, kOwnerCapacity);
+  record.Title = desk.Current.MessageTitle;  // the removed mark goes in front of it
+  if (!desk.Store.MarkRemoved(i, record).ok()) return false;
+  record.Title = MarkTitle(RemovedMark, record.Title);
+  desk.CurrentRecord = record;
   return true;
 }
 
@@ -94,13 +72,11 @@ enum class WalkKey { Remove, Next, Previous, Leave };
 WalkKey ReadWalkKey() {
   for (;;) {
     Con().GotoXY(18, 21);
-    const uint8_t c = Con().ReadKey();
-    if (c == 0) {
-      const uint8_t code = Con().ReadKey();
-      if (code == scan::F10) return WalkKey::Next;
-      if (code == scan::F9) return WalkKey::Previous;
-      continue;
-    }
+    const KeyPress pressed = Con().ReadKeyPress();
+    if (pressed.Is(scan::F10)) return WalkKey::Next;
+    if (pressed.Is(scan::F9)) return WalkKey::Previous;
+    const uint8_t c = pressed.Char;
+    if (c == 0) continue;
     if (c == 'R' || c == 'r') return WalkKey::Remove;
     if (c == key::Esc) return WalkKey::Leave;
   }
@@ -108,56 +84,56 @@ WalkKey ReadWalkKey() {
 
 }  // namespace
 
-bool UnattendedWithoutTerminal() { return !Desk.Interactive && !Con().KeyboardAttached(); }
+bool UnattendedWithoutTerminal(const Session& session) { return !session.Interactive && !Con().KeyboardAttached(); }
 
-void ApproveAnnouncements() {
-  ClearWorkBox();
-  ClearHelpBox();
-  if (!Desk.ParametersNotSet) {
-    IndexRecord count;
-    ReadIndexRecord(0, count);
-    const uint16_t n = count.FirstDay;
+void ApproveAnnouncements(Desk& desk) {
+  ClearWorkBox(desk.Style);
+  ClearHelpBox(desk.Style);
+  if (!desk.Store.ParametersNotSet()) {
+    StoreCounts counts;
+    (void)desk.Store.ReadCounts(counts);
+    const uint16_t n = counts.Records;
     for (int32_t i = 1; i <= n; ++i) {
       const int16_t number = static_cast<int16_t>(i);
-      ReadIndexRecord(i, Desk.CurrentRecord);
-      Desk.CurrentRecordNumber = number;
-      if (!StartsWith(Desk.CurrentRecord.Title, UnapprovedMark)) continue;
-      ShowRecord(number, n);
-      ClearHelpBox();
+      (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+      desk.CurrentRecordNumber = number;
+      if (!HasMark(desk.CurrentRecord.Title, UnapprovedMark)) continue;
+      ShowRecord(desk, number, n);
+      ClearHelpBox(desk.Style);
       WriteAt(10, 21, "Press F9   if you don't approve of this announcement");
       WriteAt(10, 22, "Press F10  to approve this announcement");
       WriteAt(10, 23, "Press PGUP & PGDN to scroll through the announcement");
       WriteAt(10, 24, "Press ESC  to return to the main menu");
-      const int16_t exitCode = ViewText();
+      const int16_t exitCode = ViewText(desk);
       if (exitCode == ResultPrevious) continue;
       if (exitCode != ResultNext) break;
-      ApproveRecord(number);
+      ApproveRecord(desk, number);
     }
-    CheckApprovalNeeded(false);
+    CheckApprovalNeeded(desk, false);
   }
-  ClearHeadingBox();
-  ClearHelpBox();
+  ClearHeadingBox(desk.Style);
+  ClearHelpBox(desk.Style);
 }
 
-void RemoveOldAnnouncements() {
-  const bool plain = UnattendedWithoutTerminal();
+void RemoveOldAnnouncements(Desk& desk) {
+  const bool plain = UnattendedWithoutTerminal(desk.Session);
   if (!plain) {
-    ClearWorkBox();
-    ClearHelpBox();
+    ClearWorkBox(desk.Style);
+    ClearHelpBox(desk.Style);
   }
   // Without a store there is nothing to remove (and no index file to read).
-  if (Desk.ParametersNotSet) return;
+  if (desk.Store.ParametersNotSet()) return;
 
-  IndexRecord count;
-  ReadIndexRecord(0, count);
-  const int32_t n = count.FirstDay;
+  StoreCounts counts;
+  (void)desk.Store.ReadCounts(counts);
+  const int32_t n = counts.Records;
   int32_t i = 1;
   bool forward = true;
   while (n > 0 && i <= n) {
     const int16_t number = static_cast<int16_t>(i);
-    ReadIndexRecord(i, Desk.CurrentRecord);
-    Desk.CurrentRecordNumber = number;
-    if (!IsOld(Desk.CurrentRecord)) {
+    (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    desk.CurrentRecordNumber = number;
+    if (!IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
       if (forward) {
         ++i;
       } else if (i == 1) {
@@ -171,11 +147,11 @@ void RemoveOldAnnouncements() {
 
     WalkKey choice = WalkKey::Remove;
     if (plain) {
-      LoadAnnouncement(number);
+      desk.Store.LoadAnnouncement(number, desk.CurrentRecord, desk.Current);
     } else {
-      ShowRecord(number, static_cast<uint16_t>(n));
-      ClearHelpBox();
-      if (Desk.Interactive) {
+      ShowRecord(desk, number, static_cast<uint16_t>(n));
+      ClearHelpBox(desk.Style);
+      if (desk.Session.Interactive) {
         WriteAt(10, 21, "Press R   to remove this announcement");
         WriteAt(10, 22, "Press F10 to see the next announcement");
         WriteAt(10, 23, "Press F9  to see the previous announcement");
@@ -197,11 +173,11 @@ void RemoveOldAnnouncements() {
         if (i > 1) --i;
         break;
       case WalkKey::Remove:
-        if (MarkRemoved(number)) {
+        if (MarkRemoved(desk, number)) {
           if (plain) {
-            Con().PlainWrite(RemovedLine(number, Desk.CurrentRecord) + "\n");
+            Con().PlainWrite(RemovedLine(number, desk.CurrentRecord) + "\n");
           } else {
-            ClearHelpBox();
+            ClearHelpBox(desk.Style);
             WriteAt(10, 22, "Record removed");
             Con().Delay(1000);
           }
@@ -213,8 +189,8 @@ void RemoveOldAnnouncements() {
   }
 
   if (!plain) {
-    ClearHeadingBox();
-    ClearHelpBox();
+    ClearHeadingBox(desk.Style);
+    ClearHelpBox(desk.Style);
   }
 }
 

@@ -1,11 +1,12 @@
 // Dropping removed announcements and renumbering the rest.
 #pragma once
-#include <cstdint>
+#include "desk/desk.h"
 
 namespace vorn {
 
-void CondenseStore();
-void DeleteMessageFile(int16_t n);
-void RenameMessageFile(int16_t from, int16_t to);
+// Line C of the management menu and the unattended clean-up: condenses the store,
+// showing each record dropped or moved on row 14 of the work box (as plain lines
+// where nobody watches the screen).
+void CondenseStore(Desk& desk);
 
 }  // namespace vorn

@@ -7,15 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "console/editor_file_commands.h"
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/reading.h"
 #include "platform/console.h"
 #include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "platform/files.h"
-#include "store/announcement_append.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -33,29 +33,24 @@ constexpr int kStoreFullMilliseconds = 3000;
 constexpr char kCtrlZ = '\x1A';
 const std::string kLineEnd = "\r\n";
 
-void ClearAllBoxes() {
-  ClearWorkBox();
-  ClearHelpBox();
-  ClearHeadingBox();
+void ClearAllBoxes(const Desk& desk) {
+  ClearWorkBox(desk.Style);
+  ClearHelpBox(desk.Style);
+  ClearHeadingBox(desk.Style);
 }
 
 // A notice in the help box, cleared after its time.
-void ShowNotice(const std::string& text, int milliseconds) {
+void ShowNotice(const Desk& desk, const std::string& text, int milliseconds) {
   WriteAt(10, 23, text);
   Con().Delay(milliseconds);
-  ClearHelpBox();
+  ClearHelpBox(desk.Style);
 }
 
 // Takes a key that waits, with the second byte of an extended key; true for ESC.
 bool EscWaiting() {
   Console& con = Con();
   if (!con.KeyPressed()) return false;
-  const uint8_t key = con.ReadKey();
-  if (key == 0) {
-    con.ReadKey();
-    return false;
-  }
-  return key == key::Esc;
+  return con.ReadKeyPress().IsChar(key::Esc);
 }
 
 // ---- Export ----
@@ -78,23 +73,22 @@ class ExportWriter {
     size_t at = 0;
     while (at < pending_.size()) {
       const auto count = static_cast<uint16_t>(std::min<size_t>(pending_.size() - at, kBlock));
-      WriteBlock(handle_, pending_.data() + at, count);
-      if (LastDosError != DosOk) Fail();
+      const uint16_t code = WriteBlock(Files(), handle_, pending_.data() + at, count);
+      if (code != DosOk) Fail(code);
       at += count;
     }
     pending_.clear();
   }
   void Close() {
     Flush();
-    CloseFile(handle_);
-    if (LastDosError != DosOk) FatalDosError(LastDosError, "closing " + name_);
+    const uint16_t code = CloseFile(Files(), handle_);
+    if (code != DosOk) FatalDosError(code, "closing " + name_);
   }
 
  private:
   static constexpr size_t kBlock = 4096;
-  [[noreturn]] void Fail() {
-    const uint16_t code = LastDosError;
-    CloseFile(handle_);
+  [[noreturn]] void Fail(uint16_t code) {
+    (void)CloseFile(Files(), handle_);
     FatalDosError(code, "writing " + name_);
   }
   uint16_t handle_;
@@ -109,8 +103,7 @@ std::string TitleWithoutMark(const std::string& title) {
   return title;
 }
 
-void WriteEntry(ExportWriter& out) {
-  const Announcement& a = Desk.Current;
+void WriteEntry(ExportWriter& out, const Announcement& a) {
   out.Line(a.FullName);
   out.Line(a.OwnerId);
   out.Line(a.Phone);
@@ -147,10 +140,9 @@ class ImportReader {
     if (ended_) return -1;
     if (position_ >= filled_) {
       uint16_t done = 0;
-      ReadBlock(handle_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-      if (LastDosError != DosOk) {
-        const uint16_t code = LastDosError;
-        CloseFile(handle_);
+      const uint16_t code = ReadBlock(Files(), handle_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+      if (code != DosOk) {
+        (void)CloseFile(Files(), handle_);
         FatalDosError(code, "reading " + name_);
       }
       position_ = 0;
@@ -202,8 +194,7 @@ class ImportReader {
 // The text keeps at most the editor's capacity (4000 bytes), well inside the room
 // of the message text: the bytes after that, up to the separator, are skipped.
 // Without a separator the text runs to the end of the file.
-void ReadEntryText(ImportReader& in) {
-  Announcement& a = Desk.Current;
+void ReadEntryText(ImportReader& in, Announcement& a) {
   const size_t capacity = static_cast<size_t>(EditorSettings{}.TextCapacity);
   size_t length = 0;
   auto keep = [&](char c) {
@@ -240,15 +231,14 @@ std::string TitleWithoutLeadingMarks(const std::string& title) {
 }
 
 // Reads one entry into the current announcement and builds its index record.
-void ReadEntry(ImportReader& in, IndexRecord& record) {
-  Announcement& a = Desk.Current;
+void ReadEntry(ImportReader& in, Announcement& a, IndexRecord& record) {
   a.FullName = in.Line(kLineCapacity);
   a.OwnerId = in.Line(kLineCapacity);
   a.Phone = in.Line(kLineCapacity);
   a.FirstDayText = in.Line(kLineCapacity);
   a.LastDayText = in.Line(kLineCapacity);
   a.MessageTitle = TitleWithoutLeadingMarks(in.Line(kLineCapacity));
-  ReadEntryText(in);
+  ReadEntryText(in, a);
 
   record = IndexRecord{};
   record.Owner = a.OwnerId.substr(0, kOwnerCapacity);
@@ -267,8 +257,7 @@ bool IsBlank(const std::string& s) { return IsBlank(s.data(), s.size()); }
 // An entry of nothing but blanks and line ends. At the end of the file it is only
 // blank lines after the last separator, such as an editor leaves, and it makes no
 // announcement.
-bool EntryIsBlank() {
-  const Announcement& a = Desk.Current;
+bool EntryIsBlank(const Announcement& a) {
   return IsBlank(a.FullName) && IsBlank(a.OwnerId) && IsBlank(a.Phone) && IsBlank(a.FirstDayText) &&
          IsBlank(a.LastDayText) && IsBlank(a.MessageTitle) &&
          IsBlank(a.MessageText.data(), static_cast<size_t>(a.TextLength));
@@ -311,80 +300,89 @@ DayNumber DayFromDateLine(const std::string& line) {
   return number;
 }
 
-void ExportImportMenu() {
-  ClearAllBoxes();
+void ExportImportMenu(Desk& desk) {
+  ClearAllBoxes(desk);
   WriteAt(24, 5, "Text File Exporting and Importing");
   WriteAt(10, 13, "Enter E  to Export announcements to a text file.");
   WriteAt(10, 15, "   or I  to Import announcements from a text file.");
   std::string answer;
   int16_t result = 0;
   EditField(17, 16, 1, answer, result);
-  ClearWorkBox();
+  ClearWorkBox(desk.Style);
   if (result != ResultQuit) {
-    if (answer == "E" || answer == "e") ExportAnnouncements();
-    else if (answer == "I" || answer == "i") ImportAnnouncements();
+    if (answer == "E" || answer == "e") ExportAnnouncements(desk);
+    else if (answer == "I" || answer == "i") ImportAnnouncements(desk);
   }
-  ClearHeadingBox();
+  ClearHeadingBox(desk.Style);
 }
 
-void ExportAnnouncements() {
-  ClearAllBoxes();
+void ExportAnnouncements(Desk& desk) {
+  ClearAllBoxes(desk);
   WriteAt(20, 5, "Export Announcements to an ASCII Text File");
   WriteAt(10, 22, "Please enter the path and name of the output file.");
   WriteAt(10, 12, "ASCII text file name:  ");
   std::string name;
   int16_t result = 0;
-  EditField(12, 33, kFileNameLength, name, result);
-  ClearHelpBox();
-  if (result == ResultQuit) return;
+  for (;;) {
+    EditField(12, 33, kFileNameLength, name, result);
+    ClearHelpBox(desk.Style);
+    if (result == ResultQuit) return;
+    // A name of the store's own files is refused before anything is opened.
+    if (!desk.Store.IsOwnFile(name)) break;
+    ShowNotice(desk, kStoreFileNotice, kStoreFileNoticeMilliseconds);
+    WriteAt(10, 22, "Please enter the path and name of the output file.");
+  }
 
-  ShowDateHelp();
+  ShowDateHelp(desk.Style);
   WriteAt(14, 17, "All messages with a last date equal to or later than the ");
   WriteAt(14, 18, "cutoff date will be written to the ASCII text file.");
   WriteAt(14, 15, "Pick a Cutoff Date:  ");
-  const DateParts& start = Desk.Settings.DistributionDay == 9 ? Desk.Today : Desk.DistributionDate;
+  const DateParts& start = desk.Store.settings().DistributionDay == 9 ? desk.Session.Today : desk.Session.DistributionDate;
   uint16_t month = start.Month, day = start.Day, year = start.Year;
   std::string dateText;
-  PickDate(15, 39, month, day, year, dateText, result);
+  PickDate(15, 39, desk.Session.Today.Number, month, day, year, dateText, result);
   DayNumber cutoff = 0;
   uint16_t weekday = 0;
   DateToDayNumber(month, day, year, cutoff, weekday);
-  ClearHelpBox();
-  ClearWorkBox();
+  ClearHelpBox(desk.Style);
+  ClearWorkBox(desk.Style);
   if (result == ResultQuit) return;
 
-  WriteExportFile(name, cutoff);
+  WriteExportFile(desk, name, cutoff);
 }
 
-bool WriteExportFile(const std::string& name, DayNumber cutoff) {
+bool WriteExportFile(Desk& desk, const std::string& name, DayNumber cutoff) {
+  if (desk.Store.IsOwnFile(name)) {
+    ShowNotice(desk, kStoreFileNotice, kStoreFileNoticeMilliseconds);
+    return false;
+  }
   WriteAt(10, 22, "Writing Messages to " + name);
   WriteAt(10, 23, "Press ESC to return to the main menu");
   uint16_t handle = 0;
-  CreateFile(handle, name);
-  if (LastDosError != DosOk) {
+  if (CreateFile(Files(), handle, name) != DosOk) {
     // A name the user mistyped is no reason to end the program: say so and return.
-    ClearHelpBox();
-    ShowNotice("The file " + name + " could not be created.", kNoticeMilliseconds);
+    ClearHelpBox(desk.Style);
+    ShowNotice(desk, "The file " + name + " could not be created.", kNoticeMilliseconds);
     return false;
   }
   ExportWriter out(handle, name);
 
-  IndexRecord count;
-  ReadIndexRecord(0, count);
+  StoreCounts counts;
+  (void)desk.Store.ReadCounts(counts);
   // Message files exist only for the numbers 1 to 999.
-  const int32_t last = std::min<int32_t>(count.FirstDay, kMaxAnnouncements);
+  const int32_t last = std::min<int32_t>(counts.Records, kMaxAnnouncements);
   bool stop = false;
   for (int32_t i = 1; i <= last && !stop; ++i) {
     IndexRecord record;
-    ReadIndexRecord(i, record);
-    const bool removed = !record.Title.empty() && record.Title[0] == RemovedMark;
+    (void)desk.Store.ReadIndexRecord(i, record);
+    const bool removed = HasMark(record.Title, RemovedMark);
     if (record.LastDay >= cutoff && !removed) {
-      Desk.CurrentRecord = record;
-      Desk.CurrentRecordNumber = static_cast<int16_t>(i);
-      LoadAnnouncement(static_cast<int16_t>(i));
+      desk.CurrentRecord = record;
+      desk.CurrentRecordNumber = static_cast<int16_t>(i);
+      desk.Store.LoadAnnouncement(static_cast<int16_t>(i), desk.CurrentRecord, desk.Current);
       ShowExportProgress(i, record);
       Con().Delay(kExportShowMilliseconds);
-      WriteEntry(out);
+      WriteEntry(out, desk.Current);
     }
     stop = EscWaiting();
   }
@@ -392,48 +390,56 @@ bool WriteExportFile(const std::string& name, DayNumber cutoff) {
   return true;
 }
 
-void ImportAnnouncements() {
-  ClearHeadingBox();
+void ImportAnnouncements(Desk& desk) {
+  ClearHeadingBox(desk.Style);
   WriteAt(20, 5, "Import Announcements from an ASCII Text File");
-  ClearWorkBox();
-  ClearHelpBox();
+  ClearWorkBox(desk.Style);
+  ClearHelpBox(desk.Style);
   WriteAt(10, 22, "Please enter the path and name of the input file.");
   WriteAt(10, 15, "ASCII text file name:  ");
   std::string name;
   int16_t result = 0;
   EditField(15, 33, kFileNameLength, name, result);
-  ClearHelpBox();
+  ClearHelpBox(desk.Style);
   if (result != ResultQuit) {
     WriteAt(10, 22, "Adding messages from " + name);
-    ReadImportFile(name);
+    ReadImportFile(desk, name);
   }
-  ClearAllBoxes();
+  ClearAllBoxes(desk);
 }
 
-void ReadImportFile(const std::string& name) {
+void ReadImportFile(Desk& desk, const std::string& name) {
   uint16_t handle = 0;
-  OpenShared(handle, name, kOpenReadDenyNone);
-  if (LastDosError != DosOk) {
-    ShowNotice("The file " + name + " could not be found or opened.", kNoticeMilliseconds);
+  if (OpenShared(Files(), handle, name, kOpenReadDenyNone) != DosOk) {
+    ShowNotice(desk, "The file " + name + " could not be found or opened.", kNoticeMilliseconds);
     return;
   }
   ImportReader in(handle, name);
   while (!in.AtEnd()) {
     IndexRecord record;
-    ReadEntry(in, record);
-    if (in.AtEnd() && EntryIsBlank()) break;
-    Desk.CurrentRecord = record;
-    const AppendResult outcome = AppendAnnouncement();
-    if (outcome == AppendResult::StoreFull) {
-      ClearHelpBox();
-      ShowNotice("The announcement file is full: no more announcements can be imported.", kStoreFullMilliseconds);
+    ReadEntry(in, desk.Current, record);
+    if (in.AtEnd() && EntryIsBlank(desk.Current)) break;
+    desk.CurrentRecord = record;
+    int32_t number = 0;
+    const Status status = desk.Store.AppendAnnouncement(record, desk.Current, number);
+    if (status.outcome == Outcome::StoreFull) {
+      ClearHelpBox(desk.Style);
+      ShowNotice(desk, "The announcement file is full: no more announcements can be imported.",
+                 kStoreFullMilliseconds);
       break;
     }
-    if (outcome == AppendResult::Abandoned) break;
-    ShowAnnouncement(false);
+    // Given up, or a message file that could not be written: the entry was not
+    // stored, and the rest of the file waits for another try.
+    if (!status.ok()) {
+      ClearHelpBox(desk.Style);
+      ShowNotice(desk, "The announcement could not be saved.", kStoreFullMilliseconds);
+      break;
+    }
+    desk.CurrentRecordNumber = static_cast<int16_t>(number);
+    ShowAnnouncement(desk, false);
     Con().Delay(kImportShowMilliseconds);
   }
-  CloseFile(handle);
+  (void)CloseFile(Files(), handle);
 }
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "desk/desk.h"
 #include "store/calendar.h"
 
 namespace vorn {
@@ -13,21 +14,21 @@ namespace vorn {
 inline constexpr char kExportSeparator[] = "--------------------------------------------";  // 44 hyphens
 
 // Line E of the management menu: asks whether to export or import.
-void ExportImportMenu();
+void ExportImportMenu(Desk& desk);
 // Asks for a file name and a cutoff date, then writes the announcements whose last
 // day is on or after the cutoff.
-void ExportAnnouncements();
+void ExportAnnouncements(Desk& desk);
 // Asks for a file name and appends the announcements of that file to the store.
-void ImportAnnouncements();
+void ImportAnnouncements(Desk& desk);
 // Appends every entry of the announcement text file `name` to the store as a new,
 // approved announcement, showing each one for two seconds.
-void ReadImportFile(const std::string& name);
+void ReadImportFile(Desk& desk, const std::string& name);
 
 // The writing half of ExportAnnouncements: creates `name` and writes every
 // announcement not removed whose last day is on or after `cutoff`, showing each for
 // a second; ESC stops after the record shown. False, with a message in the help
-// box, when the file cannot be created.
-bool WriteExportFile(const std::string& name, DayNumber cutoff);
+// box, when the file cannot be created or is one of the store's own.
+bool WriteExportFile(Desk& desk, const std::string& name, DayNumber cutoff);
 
 // The day number of a date line of the file, month/day/year.
 DayNumber DayFromDateLine(const std::string& line);

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "console/editor_file_commands.h"
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "platform/files.h"
@@ -19,7 +20,6 @@ namespace vorn {
 namespace {
 
 constexpr char kDefaultName[] = "VORN.DOC";
-constexpr char kStoreFilePrefix[] = "VORNMSG.";
 constexpr int16_t kNameMaxLength = 30;
 constexpr uint16_t kNoDistributionDay = 9;
 
@@ -36,7 +36,6 @@ constexpr int kProgressColumn = 6;
 constexpr int kProgressRow = 14;
 constexpr int kWorkBoxRight = 77;
 constexpr int kProgressMilliseconds = 500;
-constexpr int kRefusalMilliseconds = 2000;
 
 // The sheet's output file. Bytes are gathered and written in blocks; any error
 // while creating, writing or closing it ends the program.
@@ -51,8 +50,8 @@ constexpr size_t kBlockSize = 16384;
 void FlushSheet(SheetFile& f) {
   for (size_t at = 0; at < f.pending.size(); at += kBlockSize) {
     const size_t count = std::min(kBlockSize, f.pending.size() - at);
-    WriteBlock(f.handle, f.pending.data() + at, static_cast<uint16_t>(count));
-    if (LastDosError != DosOk) FatalDosError(LastDosError, "writing " + f.name);
+    const uint16_t code = WriteBlock(Files(), f.handle, f.pending.data() + at, static_cast<uint16_t>(count));
+    if (code != DosOk) FatalDosError(code, "writing " + f.name);
   }
   f.pending.clear();
 }
@@ -178,10 +177,10 @@ struct SheetRequest {
   bool plain = true;
 };
 
-void ShowNameField() {
-  ClearWorkBox();
-  ClearHelpBox();
-  ShowFieldHelp();
+void ShowNameField(const Desk& desk) {
+  ClearWorkBox(desk.Style);
+  ClearHelpBox(desk.Style);
+  ShowFieldHelp(desk.Style);
   Con().GotoXY(10, 11);
   Con().Write("Publish a printable news sheet");
   Con().GotoXY(10, 13);
@@ -190,46 +189,46 @@ void ShowNameField() {
   Con().Write("ASCII text file name:  ");
 }
 
-void RefuseStoreFile() {
-  ClearHelpBox();
+void RefuseStoreFile(const Desk& desk) {
+  ClearHelpBox(desk.Style);
   Con().GotoXY(10, 23);
-  Con().Write("That file belongs to the announcement store: choose another name.");
-  Con().Delay(kRefusalMilliseconds);
-  ClearHelpBox();
+  Con().Write(kStoreFileNotice);
+  Con().Delay(kStoreFileNoticeMilliseconds);
+  ClearHelpBox(desk.Style);
 }
 
 // Asks for the file name, the date and the version. False when the user left with ESC.
-bool AskForSheet(SheetRequest& request) {
+bool AskForSheet(Desk& desk, SheetRequest& request) {
   request.fileName = ProposedNewsSheetName();
-  const DateParts& start = Desk.Settings.DistributionDay != kNoDistributionDay ? Desk.DistributionDate : Desk.Today;
+  const DateParts& start = desk.Store.settings().DistributionDay != kNoDistributionDay ? desk.Session.DistributionDate : desk.Session.Today;
   request.month = start.Month;
   request.day = start.Day;
   request.year = start.Year;
 
   // The name and the date form a two-field form: UP on the date goes back to the name.
   int field = 1;
-  ShowNameField();
+  ShowNameField(desk);
   while (field < 3) {
     int16_t result = 0;
     if (field == 1) {
       EditField(15, 33, kNameMaxLength, request.fileName, result);
       if (result == ResultQuit) return false;
       if (result == ResultPrevious || request.fileName.empty()) continue;
-      if (NamesStoreFile(request.fileName)) {
-        RefuseStoreFile();
-        ShowFieldHelp();
+      if (desk.Store.IsOwnFile(request.fileName)) {
+        RefuseStoreFile(desk);
+        ShowFieldHelp(desk.Style);
         continue;
       }
       field = 2;
     } else {
-      ClearHelpBox();
-      ShowDateHelp();
+      ClearHelpBox(desk.Style);
+      ShowDateHelp(desk.Style);
       Con().GotoXY(14, 17);
       Con().Write("Pick a Publishing Date:  ");
-      PickDate(17, 39, request.month, request.day, request.year, request.dateText, result);
+      PickDate(17, 39, desk.Session.Today.Number, request.month, request.day, request.year, request.dateText, result);
       if (result == ResultQuit) return false;
       if (result == ResultPrevious) {
-        ShowFieldHelp();
+        ShowFieldHelp(desk.Style);
         field = 1;
       } else {
         field = 3;
@@ -237,7 +236,7 @@ bool AskForSheet(SheetRequest& request) {
     }
   }
 
-  ClearHelpBox();
+  ClearHelpBox(desk.Style);
   Con().GotoXY(14, 22);
   Con().Write("Enter:   P   for a plain and simple printable version");
   Con().GotoXY(14, 23);
@@ -255,34 +254,34 @@ bool AskForSheet(SheetRequest& request) {
   }
 }
 
-void WriteSheet(const SheetRequest& request, DayNumber publishingDay) {
+void WriteSheet(Desk& desk, const SheetRequest& request, DayNumber publishingDay) {
   SheetLayout layout;
   layout.plain = request.plain;
-  layout.heading = std::string(kIndent) + Desk.Settings.BoardTitle;
+  layout.heading = std::string(kIndent) + desk.Store.settings().BoardTitle;
   if (layout.heading.size() < kHeadingWidth) layout.heading.append(kHeadingWidth - layout.heading.size(), '_');
   layout.heading += request.dateText;
 
   SheetFile f;
   f.name = request.fileName;
-  CreateFile(f.handle, f.name);
-  if (LastDosError != DosOk) FatalDosError(LastDosError, "creating " + f.name);
+  const uint16_t created = CreateFile(Files(), f.handle, f.name);
+  if (created != DosOk) FatalDosError(created, "creating " + f.name);
   PutLine(f, "");
   PutLine(f, layout.heading);
   PutLine(f, "");
   PlainPages pages;
 
-  IndexRecord count;
-  ReadIndexRecord(0, count);
-  const int32_t last = std::min<int32_t>(count.FirstDay, kMaxAnnouncements);
+  StoreCounts counts;
+  (void)desk.Store.ReadCounts(counts);
+  const int32_t last = std::min<int32_t>(counts.Records, kMaxAnnouncements);
   bool stop = false;
   for (int32_t i = 1; i <= last && !stop; ++i) {
-    ReadIndexRecord(i, Desk.CurrentRecord);
-    if (CurrentOn(Desk.CurrentRecord, publishingDay)) {
-      Desk.CurrentRecordNumber = static_cast<int16_t>(i);
-      LoadAnnouncement(static_cast<int16_t>(i));
-      ShowProgress(i, Desk.CurrentRecord);
+    (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    if (CurrentOn(desk.CurrentRecord, publishingDay)) {
+      desk.CurrentRecordNumber = static_cast<int16_t>(i);
+      desk.Store.LoadAnnouncement(static_cast<int16_t>(i), desk.CurrentRecord, desk.Current);
+      ShowProgress(i, desk.CurrentRecord);
       Con().Delay(kProgressMilliseconds);
-      const Announcement& a = Desk.Current;
+      const Announcement& a = desk.Current;
       // A missing message file gives the record's title, which may carry the
       // waiting-for-approval mark; the sheet shows titles without marks.
       std::string title = a.MessageTitle;
@@ -295,20 +294,13 @@ void WriteSheet(const SheetRequest& request, DayNumber publishingDay) {
         WriteWordProcessorAnnouncement(f, title, text);
       }
     }
-    if (Con().KeyPressed()) {
-      const uint8_t k = Con().ReadKey();
-      if (k == 0) {
-        Con().ReadKey();
-      } else if (k == key::Esc) {
-        stop = true;
-      }
-    }
+    if (Con().KeyPressed() && Con().ReadKeyPress().IsChar(key::Esc)) stop = true;
   }
 
   if (layout.plain) Put(f, kFormFeed);
   FlushSheet(f);
-  CloseFile(f.handle);
-  if (LastDosError != DosOk) FatalDosError(LastDosError, "closing " + f.name);
+  const uint16_t closed = CloseFile(Files(), f.handle);
+  if (closed != DosOk) FatalDosError(closed, "closing " + f.name);
 }
 
 }  // namespace
@@ -322,27 +314,17 @@ std::string ProposedNewsSheetName() {
   return name;
 }
 
-bool NamesStoreFile(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  const std::string_view base = slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
-  const std::string_view prefix = kStoreFilePrefix;
-  if (base.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(base[i])) != prefix[i]) return false;
-  return true;
-}
-
-void PublishNewsSheet() {
+void PublishNewsSheet(Desk& desk) {
   SheetRequest request;
-  if (!AskForSheet(request)) return;
-  ClearHelpBox();
-  ClearWorkBox();
+  if (!AskForSheet(desk, request)) return;
+  ClearHelpBox(desk.Style);
+  ClearWorkBox(desk.Style);
   DayNumber publishingDay = 0;
   uint16_t weekday = 0;
   DateToDayNumber(request.month, request.day, request.year, publishingDay, weekday);
   Con().GotoXY(10, 22);
   Con().Write("Press ESC to return to the main menu");
-  WriteSheet(request, publishingDay);
+  WriteSheet(desk, request, publishingDay);
 }
 
 }  // namespace vorn

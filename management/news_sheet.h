@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "desk/desk.h"
+
 namespace vorn {
 
 // Line P of the management menu: asks for the file name, the publishing date and
 // the version, then writes the sheet. ESC before the last answer leaves no file.
-void PublishNewsSheet();
+void PublishNewsSheet(Desk& desk);
 
 // The name first proposed for the sheet: the current directory followed by
 // "/VORN.DOC" (only "VORN.DOC" after the root). When that is longer than the name
@@ -17,8 +19,5 @@ void PublishNewsSheet();
 // the same file.
 std::string ProposedNewsSheetName();
 
-// True when `name` names one of the store's own files (VORNMSG.NDX or a message
-// file), which the sheet must never overwrite.
-bool NamesStoreFile(const std::string& name);
 
 }  // namespace vorn

@@ -4,7 +4,7 @@
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "store/calendar.h"
@@ -82,18 +82,18 @@ void EditScheduleField(Settings& w, int16_t row, int16_t width, std::string_view
   EditNumber(row, 34, width, value, result);
 }
 
-void EditSelectedMessage(Settings& w, int16_t& result) {
-  ClearHelpBox();
+void EditSelectedMessage(const ScreenStyle& style, Settings& w, int16_t& result) {
+  ClearHelpBox(style);
   WriteAt(10, 21, "Enter T  to display all message titles.");
   WriteAt(10, 22, "Enter the message number to display a specific message.");
   WriteAt(10, 23, "Enter 0 to display a randomly selected message.");
   WriteAt(20, 24, "Then press the <ENTER> key.");
   EditField(8, 34, 4, w.SelectedMessage, result);
-  ShowFieldHelp();
+  ShowFieldHelp(style);
 }
 
-void EditClearanceType(Settings& w, int16_t& result) {
-  ClearHelpBox();
+void EditClearanceType(const ScreenStyle& style, Settings& w, int16_t& result) {
+  ClearHelpBox(style);
   WriteAt(10, 21, "Enter 1 to use passwords with all users");
   WriteAt(10, 22, "Enter 2 to check netbios users' private home directory");
   WriteAt(10, 23, "Enter 3 to check Novell users' Username");
@@ -102,7 +102,7 @@ void EditClearanceType(Settings& w, int16_t& result) {
   do {
     EditNumber(9, 34, 1, w.ClearanceType, result);
   } while (w.ClearanceType < 1 || w.ClearanceType > 3);
-  ShowFieldHelp();
+  ShowFieldHelp(style);
 }
 
 void EditHomeDrive(Settings& w, int16_t& result) {
@@ -115,8 +115,8 @@ void EditHomeDrive(Settings& w, int16_t& result) {
   EditField(9, 65, 2, w.HomeDrive, result);
 }
 
-void EditApprovalFlag(Settings& w, int16_t& result) {
-  ClearHelpBox();
+void EditApprovalFlag(const ScreenStyle& style, Settings& w, int16_t& result) {
+  ClearHelpBox(style);
   WriteAt(10, 21, "Enter Y for approval of new announcements before viewing");
   WriteAt(10, 22, "Enter N to display announcements without approval");
   WriteAt(10, 24, "Then press the <ENTER> key.");
@@ -127,12 +127,12 @@ void EditApprovalFlag(Settings& w, int16_t& result) {
     if (result == ResultQuit || flag == "Y" || flag == "N") break;
   }
   if (result != ResultQuit) w.ApprovalFlag = flag[0];
-  ShowFieldHelp();
+  ShowFieldHelp(style);
 }
 
 // Edits field f of the form. On entry `result` holds how the previous field ended,
 // so a field that is passed over moves on in the same direction.
-void EditFormField(int f, Settings& w, int16_t& result) {
+void EditFormField(const ScreenStyle& style, int f, Settings& w, int16_t& result) {
   switch (f) {
     case 1:
       ShowOwnHelpLine(PaddedTo("Enter the name of your company or department or network.", 69));
@@ -158,10 +158,10 @@ void EditFormField(int f, Settings& w, int16_t& result) {
       EditScheduleField(w, 7, 2, "Enter the hour that the announcements will be collected for printing",
                         w.CutoffHour, result);
       break;
-    case 7: EditSelectedMessage(w, result); break;
-    case 8: EditClearanceType(w, result); break;
+    case 7: EditSelectedMessage(style, w, result); break;
+    case 8: EditClearanceType(style, w, result); break;
     case 9: EditHomeDrive(w, result); break;
-    case 10: EditApprovalFlag(w, result); break;
+    case 10: EditApprovalFlag(style, w, result); break;
     case 11: case 12: case 13: case 14: {
       std::string& id = w.PowerUserIds[static_cast<size_t>(f - 11)];
       ShowOwnHelpLine("Enter the \"server/username\" for each person with administrative power.");
@@ -180,8 +180,8 @@ void EditFormField(int f, Settings& w, int16_t& result) {
 }
 
 // S saves, Q or ESC keeps everything; any other answer asks again.
-bool AskToSave() {
-  ClearHelpBox();
+bool AskToSave(const ScreenStyle& style) {
+  ClearHelpBox(style);
   WriteAt(10, 22, "Enter: S     to save all values above.");
   WriteAt(10, 23, "   or  <ESC> to quit without changing anything.");
   for (;;) {
@@ -194,58 +194,38 @@ bool AskToSave() {
   }
 }
 
-void SaveSettings(const Settings& w) {
-  ClearHelpBox();
-  {
-    // The header records and the count record go out as one step: a request to end
-    // the program waits until both are written and unlocked.
-    CriticalSection section;
-    Desk.Settings = w;
-    WriteSettingsHeader();
-    WriteCountRecordSettings();
-  }
+void SaveSettings(Desk& desk, const Settings& w) {
+  ClearHelpBox(desk.Style);
+  const Status status = desk.Store.SaveSettings(w);
+  // A store that cannot be created (no right to create files there, a full disk)
+  // ends the program, as a failure on the program's own files does.
+  if (status.outcome == Outcome::Failed) FatalDosError(status.code, "creating " + desk.Store.IndexPath());
   WriteAt(10, 22, "Values recorded & announcements kept ... ");
   Con().Delay(1500);
-  ClearHelpBox();
-  ComputeSchedule(Desk.Today.Number, Desk.Today.Weekday, Desk.StartupHour, Desk.Settings, Desk.CollectionDay,
-                  Desk.DistributionDate);
+  ClearHelpBox(desk.Style);
+  Session& session = desk.Session;
+  ComputeSchedule(session.Today.Number, session.Today.Weekday, session.StartupHour, desk.Store.settings(),
+                  session.CollectionDay, session.DistributionDate);
 }
 
-void KeepSettings() {
-  ClearHelpBox();
+void KeepSettings(const ScreenStyle& style) {
+  ClearHelpBox(style);
   WriteAt(10, 22, "All values kept in original state ... ");
   Con().Delay(1500);
-  ClearHelpBox();
+  ClearHelpBox(style);
 }
 
 }  // namespace
 
-int16_t WholeNumberOrZero(const std::string& text) {
-  size_t p = 0;
-  while (p < text.size() && text[p] == ' ') ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  if (p == text.size()) return 0;
-  long value = 0;
-  for (; p < text.size(); ++p) {
-    if (text[p] < '0' || text[p] > '9') return 0;
-    value = value * 10 + (text[p] - '0');
-    if (value > 32768) return 0;
-  }
-  if (negative) value = -value;
-  if (value > 32767) return 0;
-  return static_cast<int16_t>(value);
-}
-
-void SetInitialParameters() {
-  Settings w = Desk.Settings;  // the form's working copy
+void SetInitialParameters(Desk& desk) {
+  Settings w = desk.Store.settings();  // the form's working copy
   DrawForm(w);
-  ShowFieldHelp();
+  ShowFieldHelp(desk.Style);
 
   int f = 1;
   int16_t result = ResultNext;
   while (f <= kFieldCount) {
-    EditFormField(f, w, result);
+    EditFormField(desk.Style, f, w, result);
     if (result == ResultQuit) break;
     if (result == ResultPrevious) {
       if (f > 1) --f;
@@ -255,10 +235,10 @@ void SetInitialParameters() {
   }
 
   if (result != ResultQuit) {
-    if (AskToSave())
-      SaveSettings(w);
+    if (AskToSave(desk.Style))
+      SaveSettings(desk, w);
     else
-      KeepSettings();
+      KeepSettings(desk.Style);
   }
 
   ClearArea(2, 5, 18, 77);

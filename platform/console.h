@@ -39,6 +39,14 @@ namespace key {
 inline constexpr uint8_t Backspace = 0x08, Tab = 0x09, CtrlK = 0x0B, Enter = 0x0D, Esc = 0x1B, Space = 0x20;
 }  // namespace key
 
+// One key as the program acts on it: a character, or for a key without one its scan code.
+struct KeyPress {
+  uint8_t Char = 0;  // 0 for a key without a character
+  uint8_t Scan = 0;  // the scan code of a key without a character
+  bool Is(uint8_t scanCode) const { return Char == 0 && Scan == scanCode; }
+  bool IsChar(uint8_t c) const { return Char == c && c != 0; }
+};
+
 class Console {
  public:
   Console();
@@ -74,6 +82,14 @@ class Console {
   virtual void UseFullScreen() = 0;        // begin showing the cell screen; idempotent
   virtual bool KeyPressed() = 0;           // a key byte waits; never blocks
   virtual uint8_t ReadKey() = 0;           // next key byte, waiting for it: 0 then the scan code for keys without a character
+  // The next whole key: its character, or the 0 byte and the scan code after it
+  // taken together. Every routine that acts on keys reads them through here.
+  KeyPress ReadKeyPress() {
+    KeyPress k;
+    k.Char = ReadKey();
+    if (k.Char == 0) k.Scan = ReadKey();
+    return k;
+  }
   virtual bool WaitForKey(int milliseconds) = 0;  // wait until a key waits or the time is up; true when a key waits
   virtual void Delay(int milliseconds) = 0;
   virtual ClockReading Now() = 0;          // date and time of day

@@ -46,6 +46,10 @@ class FaultyFiles : public FileSystem {
   bool Executable(const std::string& path) override { return inner_.Executable(path); }
   uint16_t MakeExecutable(const std::string& path) override { return inner_.MakeExecutable(path); }
   uint16_t CurrentDirectory(std::string& path) override { return inner_.CurrentDirectory(path); }
+  uint16_t Identify(const std::string& path, FileIdentity& identity) override { return inner_.Identify(path, identity); }
+  uint16_t ResolvePath(const std::string& path, std::string& resolved) override {
+    return inner_.ResolvePath(path, resolved);
+  }
 
  private:
   struct Fault {

@@ -15,6 +15,16 @@ namespace vorn {
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
 inline constexpr uint8_t kOpenReadWriteDenyNone = 0x42;
 
+// What a name leads to, links followed: two names lead to the same file when
+// device and inode agree.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool Regular = false;
+  bool Directory = false;
+  bool SameFile(const FileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -53,6 +63,19 @@ class FileSystem {
   virtual uint16_t SyncDirectory(const std::string& directory) {
     (void)directory;
     return 0;
+  }
+  // The file that `path` names, links followed; 2 when there is none. A file system
+  // that cannot tell answers 1.
+  virtual uint16_t Identify(const std::string& /*path*/, FileIdentity& identity) {
+    identity = FileIdentity{};
+    return DosFunctionNotSupported;
+  }
+  // The absolute path that a file created or written under `path` would have: every
+  // link followed, a link to a file that does not exist yet included. The last part
+  // need not exist. A file system that cannot tell answers the path as it is.
+  virtual uint16_t ResolvePath(const std::string& path, std::string& resolved) {
+    resolved = path;
+    return DosOk;
   }
   virtual uint16_t CurrentDirectory(std::string& path) {
     path.clear();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -427,6 +429,61 @@ uint16_t PosixFileSystem::CurrentDirectory(std::string& path) {
   }
   path.assign(buffer.c_str());
   return DosOk;
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+uint16_t PosixFileSystem::Identify(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  if (BadName(path)) return DosPathNotFound;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return MapError(errno, Op::Other);
+  identity.Device = static_cast<uint64_t>(st.st_dev);
+  identity.Inode = static_cast<uint64_t>(st.st_ino);
+  identity.Regular = S_ISREG(st.st_mode);
+  identity.Directory = S_ISDIR(st.st_mode);
+  return DosOk;
+}
+
+uint16_t PosixFileSystem::ResolvePath(const std::string& path, std::string& resolved) {
+  resolved.clear();
+  if (BadName(path) || path.empty()) return DosPathNotFound;
+  std::string current = path;
+  // A link whose target does not exist yet is followed by hand, as a write through
+  // it would create the target; a chain of links ends after as many as the kernel
+  // follows.
+  for (int links = 0; links < 40; ++links) {
+    if (char* real = realpath(current.c_str(), nullptr)) {
+      resolved = real;
+      free(real);
+      return DosOk;
+    }
+    struct stat st {};
+    if (lstat(current.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::string target(static_cast<size_t>(PATH_MAX), '\0');
+      const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+      if (length <= 0) return MapError(errno, Op::Other);
+      target.resize(static_cast<size_t>(length));
+      if (target[0] != '/') {
+        const size_t slash = current.rfind('/');
+        if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+      }
+      current = target;
+      continue;
+    }
+    // The last part does not exist: its directory does, or the name leads nowhere.
+    const size_t slash = current.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : current.substr(0, slash));
+    const std::string base = slash == std::string::npos ? current : current.substr(slash + 1);
+    char* real = realpath(directory.c_str(), nullptr);
+    if (real == nullptr) return MapError(errno, Op::Other);
+    resolved = std::string(real) + (std::string(real) == "/" ? "" : "/") + base;
+    free(real);
+    return DosOk;
+  }
+  return DosPathNotFound;
 }
 
 }  // namespace vorn

@@ -44,6 +44,8 @@ class PosixFileSystem : public FileSystem {
   bool Executable(const std::string& path) override;
   uint16_t MakeExecutable(const std::string& path) override;
   uint16_t CurrentDirectory(std::string& path) override;
+  uint16_t Identify(const std::string& path, FileIdentity& identity) override;
+  uint16_t ResolvePath(const std::string& path, std::string& resolved) override;
 
  private:
   struct Range {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_program.h"
 #include "desk/startup.h"
 #include "platform/env.h"
 #include "platform/posix_files.h"
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
   vorn::Env().console = &console;
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const int exitCode = vorn::RunBoard(arguments);
+  const int exitCode = vorn::RunBoard(vorn::ProgramDirectory(), arguments);
   vorn::EndProgram(exitCode);
 }

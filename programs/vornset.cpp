@@ -1,6 +1,6 @@
 // The installer program. Installs the real platform, runs the installation, gives
 // the terminal back and ends with the installation's exit code.
-#include "desk/desk_state.h"
+#include "console/screen_frame.h"
 #include "installer/installation.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -17,7 +17,7 @@ int main() {
   vorn::Env().console = &console;
 
   const int exitCode = vorn::RunInstaller();
-  console.SetColours(vorn::Desk.NormalColour, 0);
+  console.SetColours(vorn::ScreenStyle{}.NormalColour, 0);
   console.ClearScreen();
   vorn::EndProgram(exitCode);
 }

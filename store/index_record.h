@@ -27,21 +27,11 @@ struct IndexRecord {
 std::string EncodeIndexRecord(const IndexRecord& record);
 IndexRecord DecodeIndexRecord(const std::string& image);
 
-// The four record operations. Each retries a failed call until it succeeds or the
-// user presses ESC, showing the letter and DOS error code at column 77, row 25.
-void ReadIndexRecord(int32_t n, IndexRecord& record);
-void WriteIndexRecord(int32_t n, const IndexRecord& record);
-void LockIndexRecord(int32_t n);
-void UnlockIndexRecord(int32_t n);
-
-// The retry step, run after a failed call: takes a waiting key, shows the letter
-// and LastDosError at column 77, row 25 in the current colours, puts the cursor at
-// column 11, row 24, and then either gives up (false: the key was ESC) or waits up
-// to kRetryPauseMilliseconds for a key and answers true (try again).
-inline constexpr int kRetryPauseMilliseconds = 10;
-bool RetryStep(char letter);
+// Byte offset of record n, in 64-bit arithmetic.
+inline int64_t RecordOffset(int32_t n) { return (static_cast<int64_t>(n) + 7) * kRecordSize; }
 
 // `Title` led by a status mark, cut to 40 characters.
 std::string MarkTitle(char mark, const std::string& title);
+inline bool HasMark(const std::string& title, char mark) { return !title.empty() && title[0] == mark; }
 
 }  // namespace vorn

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desk/adding.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "platform/posix_files.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
@@ -42,14 +42,14 @@ TEST_F(AddingTest, TheScheduleNoticeShowsTheComingDatesAndHours) {
       {"no distribution day: no notice", 9, 9, 13, "|"},
   };
   for (const ScheduleCase& c : cases) {
-    Desk.Settings.DistributionDay = c.distributionDay;
-    Desk.Settings.CutoffHour = c.cutoffHour;
-    Desk.Settings.DistributionHour = c.distributionHour;
+    desk().Store.settings().DistributionDay = c.distributionDay;
+    desk().Store.settings().CutoffHour = c.cutoffHour;
+    desk().Store.settings().DistributionHour = c.distributionHour;
     con_.ClearScreen();
     std::string notice;
     con_.onKey = [&] { notice = Row(14, 10, 79) + "|" + Row(15, 10, 79); };
     Keys("<Esc>");  // leaves the form at its first field
-    AddAnnouncement();
+    AddAnnouncement(desk());
     EXPECT_EQ(notice, c.notice) << c.name;
   }
 }
@@ -61,7 +61,7 @@ TEST_F(AddingTest, TheFormStartsEmptyWithTheUsersIdAndDefaultDates) {
     return rows;
   });
   Keys("<Enter><Enter><Enter><Esc>");  // name, phone, first date; ESC at the last date
-  AddAnnouncement();
+  AddAnnouncement(desk());
   ASSERT_EQ(Noted().size(), 4u);
   EXPECT_EQ(Noted()[0],
             "USER1\n"
@@ -83,7 +83,7 @@ TEST_F(AddingTest, TheFormWalksItsFieldsBothWaysWithTheMatchingHelp) {
   // name, phone, back to name, phone, first date, back to phone, first date, last
   // date, back to the first date, ESC.
   Keys("<Enter><U><D><Enter><U><Enter><Enter><U><Esc>");
-  AddAnnouncement();
+  AddAnnouncement(desk());
   const std::string field = "Enter the information", date = "Press the LEFT ARROW";
   EXPECT_EQ(Noted(), (std::vector<std::string>{"3 " + field, "4 " + field, "3 " + field, "4 " + field, "5 " + date,
                                                "4 " + field, "5 " + date, "6 " + date, "5 " + date}));
@@ -92,7 +92,7 @@ TEST_F(AddingTest, TheFormWalksItsFieldsBothWaysWithTheMatchingHelp) {
 TEST_F(AddingTest, UpInTheFirstFieldStaysThere) {
   NoteAtEveryKey([this] { return std::to_string(con_.WhereY()); });
   Keys("<U><U><Esc>");
-  AddAnnouncement();
+  AddAnnouncement(desk());
   EXPECT_EQ(Noted(), (std::vector<std::string>{"3", "3", "3"}));
 }
 
@@ -101,7 +101,7 @@ TEST_F(AddingTest, EscInTheFormStoresNothing) {
                                  "<Enter><Enter><Enter><Enter>Title<Esc>"}) {
     const std::string before = IndexBytes();
     Keys(keys);
-    AddAnnouncement();
+    AddAnnouncement(desk());
     EXPECT_EQ(IndexBytes(), before) << keys;
     EXPECT_EQ(con_.KeysLeft(), 0u);
   }
@@ -113,7 +113,7 @@ TEST_F(AddingTest, AFullStoreSaysSoAndAsksNothing) {
   const std::string before = IndexBytes();
   std::string notices;
   con_.onDelay = [&](int ms) { notices += HelpBox() + " @" + std::to_string(ms) + ";"; };
-  AddAnnouncement();  // reads no key
+  AddAnnouncement(desk());  // reads no key
   EXPECT_EQ(notices, "||Sorry, the board is full: no announcement can be added now.| @3000;");
   EXPECT_EQ(HelpBox(), "|||");
   EXPECT_EQ(IndexBytes(), before);
@@ -135,7 +135,7 @@ TEST_F(AddingTest, AddingWritesTheRecordTheCountAndTheMessageFile) {
   std::string waits;
   con_.onDelay = [&](int ms) { waits += Row(14, 14, 79) + " @" + std::to_string(ms) + ";"; };
   Keys(FormKeys("Fire drill"));
-  AddAnnouncement();
+  AddAnnouncement(desk());
   EXPECT_EQ(waits, "The announcement is being saved, Thank you ... @1000;");
   EXPECT_EQ(RecordBytes(1), testing::RecordImage({"USER1", kToday, kDistribution, "Fire drill", "\x08"}));
   std::string count = countBefore;
@@ -151,7 +151,7 @@ TEST_F(AddingTest, NewAnnouncementsTakeTheNumberAfterTheCountAndOverwriteWhatLie
   Post();  // record 3, then hidden behind the count as a condense leaves it
   SetCountInStore(2);
   Keys(FormKeys("Third"));
-  AddAnnouncement();
+  AddAnnouncement(desk());
   EXPECT_EQ(CountInStore(), 3);
   EXPECT_EQ(ReadRecord(3).Title, "Third");
   EXPECT_NE(MessageBytes(3).find(testing::Scrambled("Third")), std::string::npos);
@@ -174,15 +174,15 @@ TEST_F(AddingTest, TheTitleRuleMarksPostsThatWaitForApproval) {
   };
   int16_t n = 0;
   for (const auto& c : cases) {
-    Desk.Settings.ApprovalFlag = c.approvalFlag;
-    Desk.ManagementAccess = c.powerUser;
+    desk().Store.settings().ApprovalFlag = c.approvalFlag;
+    desk().Session.ManagementAccess = c.powerUser;
     Keys(FormKeys(c.title));
-    AddAnnouncement();
+    AddAnnouncement(desk());
     ++n;
-    Desk.CurrentRecord = ReadRecord(n);
-    EXPECT_EQ(Desk.CurrentRecord.Title, c.stored) << c.name;
-    LoadAnnouncement(n);
-    EXPECT_EQ(Desk.Current.MessageTitle, c.title) << c.name;  // the message file keeps the title whole
+    desk().CurrentRecord = ReadRecord(n);
+    EXPECT_EQ(desk().CurrentRecord.Title, c.stored) << c.name;
+    desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
+    EXPECT_EQ(desk().Current.MessageTitle, c.title) << c.name;  // the message file keeps the title whole
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(AddingTest, ThePasswordIsAskedTwiceAndStoredOnlyWhenBothAnswersAgree) {
       {"ESC at the second prompt", "abc<Enter><Esc>", false, "", 0},
       {"ESC after answers that differ", "abc<Enter>abd<Enter><Esc>", false, "", 1},
   };
-  Desk.Settings.ClearanceType = 1;
+  desk().Store.settings().ClearanceType = 1;
   for (const PasswordCase& c : cases) {
     SCOPED_TRACE(c.name);
     const uint16_t before = CountInStore();
@@ -213,7 +213,7 @@ TEST_F(AddingTest, ThePasswordIsAskedTwiceAndStoredOnlyWhenBothAnswersAgree) {
       notices += Row(23, 10, 79) == "The two passwords differ. Please enter the password again.";
     };
     Keys(FormKeys("Locked") + c.keys);
-    AddAnnouncement();
+    AddAnnouncement(desk());
     EXPECT_EQ(con_.KeysLeft(), 0u);
     EXPECT_EQ(notices, c.notices);
     if (!c.stored) {
@@ -240,19 +240,18 @@ TEST_F(AddingTest, AStoreFilledByAnotherStationDuringTheFormStoresNothing) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       PosixFileSystem station;
-      Env().files = &station;
-      OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
+      UseFiles(station);
       testing::Posting other;
       other.Owner = "USER2";
       other.Title = "The last one";
-      _exit(LastDosError == 0 && Post(other) == kMaxAnnouncements ? 0 : 1);
+      _exit(board().IsOpen() && Post(other) == kMaxAnnouncements ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   };
   Keys(FormKeys("One too many"));
-  AddAnnouncement();
+  AddAnnouncement(desk());
   EXPECT_EQ(notices, "||Sorry, the board is full: no announcement can be added now.|;");
   EXPECT_EQ(CountInStore(), kMaxAnnouncements);
   EXPECT_EQ(ReadRecord(kMaxAnnouncements).Title, "The last one");
@@ -264,7 +263,7 @@ TEST_F(AddingTest, AStoreFilledByAnotherStationDuringTheFormStoresNothing) {
 TEST_F(AddingTest, GivingUpOnTheCountRecordsLockStoresNothing) {
   PosixFileSystem otherStation;
   uint16_t handle = 0;
-  ASSERT_EQ(otherStation.Open(Desk.IndexPath, kOpenReadWriteDenyNone, handle), 0);
+  ASSERT_EQ(otherStation.Open(desk().Store.IndexPath(), kOpenReadWriteDenyNone, handle), 0);
   // The other station takes the count record's lock while the form says it saves;
   // the user gives up at the first wait for it.
   con_.onDelay = [&](int ms) {
@@ -276,7 +275,7 @@ TEST_F(AddingTest, GivingUpOnTheCountRecordsLockStoresNothing) {
     if (wait == 1) con_.AddKeys("\x1B");
   };
   Keys(FormKeys("Blocked"));
-  AddAnnouncement();
+  AddAnnouncement(desk());
   EXPECT_EQ(con_.RowText(25, 77, 79), "L33");
   otherStation.Unlock(handle, 7 * kRecordSize, kRecordSize);
   EXPECT_EQ(CountInStore(), 0);
@@ -289,11 +288,11 @@ TEST_F(AddingTest, GoingBackFromAChangedTextAndForwardAgainKeepsTheText) {
   // and the field runs again for editing.
   Keys("Ann<Enter><Enter><Enter><Enter>Title<Enter>First words<F9>");
   Keys("<Enter>More: <F10>");  // the editor starts at the text's beginning
-  AddAnnouncement();
-  Desk.CurrentRecord = ReadRecord(1);
-  LoadAnnouncement(1);
-  EXPECT_EQ(Desk.Current.MessageTitle, "Title");
-  EXPECT_EQ(std::string(Desk.Current.MessageText.data(), static_cast<size_t>(Desk.Current.TextLength)),
+  AddAnnouncement(desk());
+  desk().CurrentRecord = ReadRecord(1);
+  desk().Store.LoadAnnouncement(1, desk().CurrentRecord, desk().Current);
+  EXPECT_EQ(desk().Current.MessageTitle, "Title");
+  EXPECT_EQ(std::string(desk().Current.MessageText.data(), static_cast<size_t>(desk().Current.TextLength)),
             "More: First words\r\n");
 }
 
@@ -317,7 +316,7 @@ TEST_F(ChangingTest, AChangeRewritesTheMessageFileAndTheRecordKeepingOwnerAndPas
   std::string waits;
   con_.onDelay = [&](int ms) { waits += std::to_string(ms) + ";"; };
   Keys("C" + ChangeKeys() + "<Esc>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_EQ(waits, "1000;1500;");
   EXPECT_EQ(RecordBytes(1), testing::RecordImage({"USER1", kToday + 1, kToday + 14, "Fire alarm", "\x08"}));
   EXPECT_EQ(MessageBytes(1), testing::MessageImage({"Ann Author", "USER1", "555-0100", "12/13/2026", "12/26/2026",
@@ -340,44 +339,44 @@ TEST_F(ChangingTest, AChangeRebuildsTheTitleAndSoItsMark) {
   for (const auto& c : cases) {
     IndexRecord record = ReadRecord(1);
     record.Title = c.mark ? MarkTitle(c.mark, "Fire drill") : "Fire drill";
-    WriteIndexRecord(1, record);
+    WriteRecord(1, record);
     IndexRecord count = ReadRecord(0);
     count.LastDay = 1;  // one removed
-    WriteIndexRecord(0, count);
-    Desk.Settings.ApprovalFlag = c.approvalFlag;
-    Desk.ManagementAccess = c.powerUser;
+    WriteRecord(0, count);
+    desk().Store.settings().ApprovalFlag = c.approvalFlag;
+    desk().Session.ManagementAccess = c.powerUser;
     Keys("C" + ChangeKeys() + "<Esc>");
-    ChangeAnnouncements();
+    ChangeAnnouncements(desk());
     EXPECT_EQ(ReadRecord(1).Title, c.stored) << c.name;
     EXPECT_EQ(ReadRecord(0).LastDay, 1) << c.name;  // the removed count is not lowered
   }
 }
 
 TEST_F(ChangingTest, APowerUserSeesTheOwnerInTheFormAndTheOwnerStays) {
-  Desk.UserId = "ADMIN";
-  Desk.ManagementAccess = true;
+  desk().Session.UserId = "ADMIN";
+  desk().Session.ManagementAccess = true;
   IndexRecord record = ReadRecord(1);
   record.Owner = "USER2";
-  WriteIndexRecord(1, record);
+  WriteRecord(1, record);
   std::string ownerInForm;
   con_.onKey = [&] {
     if (Row(3, 10, 79).find("Enter your full name") != std::string::npos && ownerInForm.empty())
       ownerInForm = Row(2, 10, 59);
   };
   Keys("C" + ChangeKeys() + "<Esc>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_EQ(ownerInForm, "USER2");
   EXPECT_EQ(ReadRecord(1).Owner, "USER2");
-  Desk.CurrentRecord = ReadRecord(1);
-  LoadAnnouncement(1);
-  EXPECT_EQ(Desk.Current.OwnerId, "USER2");  // the message file keeps the record's owner
+  desk().CurrentRecord = ReadRecord(1);
+  desk().Store.LoadAnnouncement(1, desk().CurrentRecord, desk().Current);
+  EXPECT_EQ(desk().Current.OwnerId, "USER2");  // the message file keeps the record's owner
 }
 
 TEST_F(ChangingTest, AfterAChangeTheWalkMovesOnToTheNextRecord) {
   PostPattern("c");  // record 2
   NoteAtEveryKey([this] { return MsgShown(); });
   Keys("C" + ChangeKeys() + "<Esc>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_EQ(Noted().front(), "Msg 1 of 2");
   EXPECT_EQ(Noted().back(), "Msg 2 of 2");
 }
@@ -386,10 +385,10 @@ class ChangingWithPasswords : public ChangingTest {
  protected:
   void SetUp() override {
     ChangingTest::SetUp();
-    Desk.Settings.ClearanceType = 1;
+    desk().Store.settings().ClearanceType = 1;
     IndexRecord record = ReadRecord(1);
     record.Password = testing::Scrambled("SECRET");
-    WriteIndexRecord(1, record);
+    WriteRecord(1, record);
     NoteAtEveryKey([this] { return Row(22, 10, 79) + "|" + Row(3, 10, 33); });
   }
   // A fresh prompt shows its text with an empty field.
@@ -408,7 +407,7 @@ class ChangingWithPasswords : public ChangingTest {
 
 TEST_F(ChangingWithPasswords, AWrongPasswordBringsThePromptBackUntilTheRightOne) {
   Keys("Cwrong<Enter>Secret<Enter>" + ChangeKeys() + "<Esc>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_EQ(Prompts(), 2);
   EXPECT_EQ(ReadRecord(1).Title, "Fire alarm");
   EXPECT_EQ(ReadRecord(1).Password, testing::Scrambled("SECRET"));
@@ -417,7 +416,7 @@ TEST_F(ChangingWithPasswords, AWrongPasswordBringsThePromptBackUntilTheRightOne)
 TEST_F(ChangingWithPasswords, EscAtThePromptCancelsOnlyThisChange) {
   const std::string before = IndexBytes();
   Keys("Csec<Esc><F10><Esc>");  // the walk goes on after the cancelled change
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_EQ(Prompts(), 1);
   EXPECT_FALSE(FormShown());
   EXPECT_EQ(IndexBytes(), before);
@@ -428,7 +427,7 @@ TEST_F(ChangingWithPasswords, EscInTheFormChangesNothing) {
   const std::string before = IndexBytes();
   const std::string message = MessageBytes(1);
   Keys("Csecret<Enter>Someone else<Esc><Esc>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_TRUE(FormShown());
   EXPECT_EQ(IndexBytes(), before);
   EXPECT_EQ(MessageBytes(1), message);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "management/approval.h"
 #include "desk/startup.h"
 #include "management/management_menu.h"
@@ -33,8 +33,8 @@ class ApproveTest : public testing::ManagementTest {
  protected:
   void SetUp() override {
     ManagementTest::SetUp();
-    Desk.Settings.ApprovalFlag = 'Y';
-    Desk.ManagementAccess = true;
+    desk().Store.settings().ApprovalFlag = 'Y';
+    desk().Session.ManagementAccess = true;
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(ApproveTest, F10ApprovesF9PassesOverAndTheWalkEndsAfterTheLast) {
   for (int16_t n : {2, 3, 4}) MarkOnDisk(n, UnapprovedMark);
   con.AddKeys(kF10 + kF9 + kF10);
 
-  ApproveAnnouncements();
+  ApproveAnnouncements(desk());
 
   EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 3, 4}));
   EXPECT_EQ(ReadRecord(2).Title, "Note 2");
@@ -71,7 +71,7 @@ TEST_F(ApproveTest, EscEndsTheWalkWithoutChangingAnything) {
   MarkOnDisk(2, UnapprovedMark);
   const std::string before = IndexBytes();
   con.AddKeys("\x1B");
-  ApproveAnnouncements();
+  ApproveAnnouncements(desk());
   EXPECT_EQ(ShownRecords(con), (std::vector<int>{1}));
   EXPECT_EQ(IndexBytes(), before);
 }
@@ -82,23 +82,23 @@ TEST_F(ApproveTest, ApprovalTakesTheFullTitleFromTheMessageFile) {
   MarkOnDisk(1, UnapprovedMark);  // the mark pushed the last character out
   ASSERT_EQ(ReadRecord(1).Title, kUnapproved + std::string(39, 'T'));
   con.AddKeys(kF10);
-  ApproveAnnouncements();
+  ApproveAnnouncements(desk());
   EXPECT_EQ(ReadRecord(1).Title, title);
 }
 
 TEST_F(ApproveTest, MissingMessageFileKeepsTheMark) {
   PostNotes(1);
   MarkOnDisk(1, UnapprovedMark);
-  DeleteFile(MessageFileName(1));
+  files_.Delete(MessageFileName(1));
   con.AddKeys(kF10);
-  ApproveAnnouncements();
+  ApproveAnnouncements(desk());
   EXPECT_EQ(ReadRecord(1).Title, kUnapproved + "Note 1");
   EXPECT_SHOWS(con.KeyShots().at(0), 5, 10, "  <<< This Message file is not available. >>>");
 }
 
 TEST_F(ApproveTest, StoreWithNothingToApproveShowsNothing) {
   PostNotes(2);
-  ApproveAnnouncements();
+  ApproveAnnouncements(desk());
   EXPECT_TRUE(con.KeyShots().empty());
   EXPECT_TRUE(con.Pauses().empty());
 }
@@ -112,18 +112,17 @@ TEST_F(ApproveTest, HeadingNoticeGoesOnceNothingWaitsForApproval) {
     SCOPED_TRACE(c.stillNeeded);
     TearDown();
     SetUp();
-    FillMenuDefinitions();
+    FillMenuDefinitions(desk());
     PostNotes(2);
     MarkOnDisk(1, UnapprovedMark);
     MarkOnDisk(2, UnapprovedMark);
-    Desk.CountRecord = ReadRecord(0);  // as start-up loaded it
-    Desk.ApprovalNeeded = true;
+    desk().Session.ApprovalNeeded = true;
     con.ForgetShots();
     con.AddKeys("a" + c.keys + "q");
 
-    ManagementMenu();
+    ManagementMenu(desk());
 
-    EXPECT_EQ(Desk.ApprovalNeeded, c.stillNeeded);
+    EXPECT_EQ(desk().Session.ApprovalNeeded, c.stillNeeded);
     const std::string notice = "  Some announcements need approval.  ";
     EXPECT_SHOWS(con.KeyShots().front(), 21, 2, notice);
     const ScreenShot& menuAgain = con.KeyShots().back();
@@ -133,8 +132,8 @@ TEST_F(ApproveTest, HeadingNoticeGoesOnceNothingWaitsForApproval) {
 
 class RemoveOldTest : public testing::ManagementTest {
  protected:
-  DayNumber Today() const { return Desk.Today.Number; }
-  DayNumber Yesterday() const { return static_cast<DayNumber>(Desk.Today.Number - 1); }
+  DayNumber Today() const { return desk().Session.Today.Number; }
+  DayNumber Yesterday() const { return static_cast<DayNumber>(desk().Session.Today.Number - 1); }
 
   // Posts one note per entry, ending on the given day.
   void PostEnding(const std::vector<DayNumber>& lastDays) {
@@ -149,7 +148,7 @@ TEST_F(RemoveOldTest, OnlyAnnouncementsThatEndedBeforeTodayAreOffered) {
   MarkOnDisk(4, UnapprovedMark);
   con.AddKeys(kF10 + kF10);
 
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
 
   EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 4}));
   const ScreenShot& shot = con.KeyShots().at(0);
@@ -170,7 +169,7 @@ TEST_F(RemoveOldTest, RemovalMarksTheTitleAndCountsItUnderTheCountRecord) {
   MarkOnDisk(2, UnapprovedMark);
   con.AddKeys("rR");
 
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
 
   EXPECT_EQ(ReadRecord(1).Title, kRemoved + "Note 1");
   EXPECT_EQ(ReadRecord(1).Owner, "SRV/U1");
@@ -187,14 +186,14 @@ TEST_F(RemoveOldTest, RemovalMarksTheTitleAndCountsItUnderTheCountRecord) {
 TEST_F(RemoveOldTest, F9WalksBackToTheNearestOldAnnouncementAndTurnsAtRecordOne) {
   PostEnding({Today(), Yesterday(), Today(), Yesterday()});
   con.AddKeys(kF10 + kF9 + kF9 + "\x1B");
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_EQ(ShownRecords(con), (std::vector<int>{2, 4, 2, 2}));
 }
 
 TEST_F(RemoveOldTest, F9OnRecordOneShowsItAgainAndOtherKeysDoNothing) {
   PostEnding({Yesterday(), Today()});
   con.AddKeys(kF9 + "x\r" + kF8 + kPgDn + " \x1B");
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_EQ(ShownRecords(con), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(ReadRecord(1).Title, "Note 1");
 }
@@ -202,23 +201,23 @@ TEST_F(RemoveOldTest, F9OnRecordOneShowsItAgainAndOtherKeysDoNothing) {
 TEST_F(RemoveOldTest, MissingMessageFileLeadsTheStoredTitleWithTheMark) {
   PostEnding({Yesterday()});
   MarkOnDisk(1, UnapprovedMark);
-  DeleteFile(MessageFileName(1));
+  files_.Delete(MessageFileName(1));
   con.AddKeys("r");
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_EQ(ReadRecord(1).Title, kRemoved + kUnapproved + "Note 1");
   EXPECT_EQ(ReadRecord(1).Owner, "SRV/U1");
 }
 
 TEST_F(RemoveOldTest, EmptyStoreReturnsAtOnce) {
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_TRUE(con.KeyShots().empty());
   EXPECT_TRUE(con.Pauses().empty());
 }
 
 TEST_F(RemoveOldTest, UnattendedRunMarksEveryOldAnnouncementWithoutReadingAKey) {
   PostEnding({Yesterday(), Today(), Yesterday()});
-  Desk.Interactive = false;
-  RemoveOldAnnouncements();  // a key read would stop the test program
+  desk().Session.Interactive = false;
+  RemoveOldAnnouncements(desk());  // a key read would stop the test program
   EXPECT_EQ(ReadRecord(1).Title, kRemoved + "Note 1");
   EXPECT_EQ(ReadRecord(2).Title, "Note 2");
   EXPECT_EQ(ReadRecord(3).Title, kRemoved + "Note 3");
@@ -231,9 +230,9 @@ TEST_F(RemoveOldTest, UnattendedRunMarksEveryOldAnnouncementWithoutReadingAKey) 
 
 TEST_F(RemoveOldTest, UnattendedRunWithoutTerminalWritesPlainLinesAndNeverWaits) {
   PostEnding({Yesterday(), Today(), Yesterday()});
-  Desk.Interactive = false;
+  desk().Session.Interactive = false;
   con.SetKeyboardAttached(false);
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_EQ(con.PlainOutput(), " 1: " + kRemoved + "Note 1 by SRV/U1 removed\n" +
                                    " 3: " + kRemoved + "Note 3 by SRV/U3 removed\n");
   EXPECT_EQ(con.ElapsedMilliseconds(), 0);
@@ -245,7 +244,7 @@ TEST_F(RemoveOldTest, CountRecordThatCannotBeReadIsNeverWrittenBack) {
   PostEnding({Yesterday()});
   const std::string before = IndexBytes();
   FaultyFiles faulty(files_);
-  Env().files = &faulty;
+  UseFiles(faulty);
   // Right after R the next read, the count record's under its lock, fails; ESC gives up.
   con.onKey = [&](uint8_t b) {
     if (b != 'r') return;
@@ -254,24 +253,22 @@ TEST_F(RemoveOldTest, CountRecordThatCannotBeReadIsNeverWrittenBack) {
   };
   con.AddKeys("r");
 
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
 
-  Env().files = &files_;
+  UseFiles(files_);
   EXPECT_EQ(faulty.Failures(), 1);
   EXPECT_EQ(IndexBytes(), before);
   EXPECT_TRUE(con.Pauses().empty());  // no "Record removed"
 }
 
 TEST_F(RemoveOldTest, WithoutAStoreNothingIsRead) {
-  CloseFile(Desk.IndexHandle);
-  Desk.IndexHandle = 0;
-  DeleteFile(Desk.IndexPath);
-  Desk.ParametersNotSet = true;
-  Desk.Interactive = false;
+  files_.Delete(board().IndexPath());
+  Reopen();
+  desk().Session.Interactive = false;
   con.SetKeyboardAttached(false);
-  RemoveOldAnnouncements();
+  RemoveOldAnnouncements(desk());
   EXPECT_EQ(con.PlainOutput(), "");
-  EXPECT_FALSE(files_.Exists(Desk.IndexPath));
+  EXPECT_FALSE(files_.Exists(board().IndexPath()));
 }
 
 }  // namespace

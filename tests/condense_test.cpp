@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "management/condense.h"
 #include "desk/startup.h"
 #include "management/management_menu.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
-#include "store/file_layer.h"
 #include "store/message_file.h"
 #include "store/settings_header.h"
 #include "support/management_fixture.h"
@@ -42,7 +43,7 @@ TEST_F(CondenseTest, RemovedRecordsAreDroppedAndTheRestMoveDownWithTheirFiles) {
   const std::string slot4 = RecordBytes(4), slot5 = RecordBytes(5);
   const IndexRecord record3 = ReadRecord(3), record5 = ReadRecord(5);
 
-  CondenseStore();
+  CondenseStore(desk());
 
   const IndexRecord count = ReadRecord(0);
   EXPECT_EQ(count.FirstDay, 3);
@@ -64,7 +65,7 @@ TEST_F(CondenseTest, RemovedRecordsAreDroppedAndTheRestMoveDownWithTheirFiles) {
 TEST_F(CondenseTest, EachDroppedOrMovedRecordIsShownOnRow14ForItsPause) {
   PostNotes(5);
   RemoveOnDisk({2, 4});
-  CondenseStore();
+  CondenseStore(desk());
 
   const std::vector<ScreenShot>& pauses = con.Pauses();
   ASSERT_EQ(pauses.size(), 4u);
@@ -104,20 +105,20 @@ TEST_F(CondenseTest, SelectedMessageFollowsItsAnnouncement) {
     SCOPED_TRACE(c.selected);
     TearDown();
     SetUp();
-    Desk.Settings.SelectedMessage = c.selected;
-    WriteSettingsHeader();
+    desk().Store.settings().SelectedMessage = c.selected;
+    ASSERT_TRUE(board().SaveSettings(board().settings()).ok());
     PostNotes(5);
     RemoveOnDisk({2, 4});
     const std::string header = HeaderBytes();
 
-    CondenseStore();
+    CondenseStore(desk());
 
-    EXPECT_EQ(Desk.Settings.SelectedMessage, c.after);
+    EXPECT_EQ(desk().Store.settings().SelectedMessage, c.after);
     if (c.after == c.selected) {
       EXPECT_EQ(HeaderBytes(), header);  // never rewritten
     } else {
-      LoadSettings();
-      EXPECT_EQ(Desk.Settings.SelectedMessage, c.after);  // as the next start-up reads it
+      Reopen();
+      EXPECT_EQ(desk().Store.settings().SelectedMessage, c.after);  // as the next start-up reads it
     }
   }
 }
@@ -126,11 +127,11 @@ TEST_F(CondenseTest, StoreWithoutRemovedRecordsOnlyHasItsRemovedCountReset) {
   PostNotes(3);
   IndexRecord count = ReadRecord(0);
   count.LastDay = 2;  // a count that drifted
-  WriteIndexRecord(0, count);
+  WriteRecord(0, count);
   std::string before = IndexBytes();
   const std::string file2 = MessageBytes(2);
 
-  CondenseStore();
+  CondenseStore(desk());
 
   std::string after = IndexBytes();
   EXPECT_EQ(ReadRecord(0).FirstDay, 3);
@@ -145,7 +146,7 @@ TEST_F(CondenseTest, StoreWithoutRemovedRecordsOnlyHasItsRemovedCountReset) {
 TEST_F(CondenseTest, AllRecordsRemovedLeavesAnEmptyStore) {
   PostNotes(3);
   RemoveOnDisk({1, 2, 3});
-  CondenseStore();
+  CondenseStore(desk());
   EXPECT_EQ(CountInStore(), 0);
   for (int16_t n = 1; n <= 3; ++n) EXPECT_FALSE(MessageFileExists(n)) << n;
 }
@@ -154,7 +155,7 @@ TEST_F(CondenseTest, UnapprovedRecordsAreKeptAndTheirMarkIsShownNotRung) {
   PostNotes(3);
   MarkOnDisk(3, UnapprovedMark);
   RemoveOnDisk({1});
-  CondenseStore();
+  CondenseStore(desk());
   EXPECT_EQ(CountInStore(), 2);
   EXPECT_EQ(ReadRecord(2).Title, std::string(1, UnapprovedMark) + "Note 3");
   ASSERT_EQ(con.Pauses().size(), 3u);
@@ -165,10 +166,10 @@ TEST_F(CondenseTest, UnapprovedRecordsAreKeptAndTheirMarkIsShownNotRung) {
 TEST_F(CondenseTest, MissingMessageFileIsReportedAndThePassGoesOn) {
   PostNotes(3);
   RemoveOnDisk({1, 3});
-  DeleteFile(Name(3));
+  files_.Delete(Name(3));
   const std::string file2 = MessageBytes(2);
 
-  CondenseStore();
+  CondenseStore(desk());
 
   EXPECT_EQ(CountInStore(), 1);
   EXPECT_EQ(MessageBytes(1), file2);
@@ -178,41 +179,52 @@ TEST_F(CondenseTest, MissingMessageFileIsReportedAndThePassGoesOn) {
   EXPECT_EQ(ScreenText(6, 14, report.size()), report);
 }
 
-TEST_F(CondenseTest, MessageFileRoutinesReportWhatTheyCannotDo) {
-  PostNotes(2);
-  const std::string file1 = MessageBytes(1), file2 = MessageBytes(2);
+TEST_F(CondenseTest, MessageFilesThatCannotBeDeletedOrRenamedAreReported) {
   const struct {
     const char* what;
-    void (*run)();
-    std::string report;
+    std::function<void()> damage;  // on notes 1 and 2, the given one removed
+    int16_t removed;
+    std::string report;  // the last line shown on row 14
   } cases[] = {
-      {"delete a missing file", [] { DeleteMessageFile(7); }, "Cannot find file " + Name(7) + " to delete."},
-      {"rename a missing file", [] { RenameMessageFile(8, 9); },
-       "Cannot find file " + Name(8) + " to rename to " + Name(9)},
-      {"rename onto an existing file", [] { RenameMessageFile(1, 2); },
-       "Cannot find file " + Name(1) + " to rename to " + Name(2)},
+      {"delete a missing file", [this] { files_.Delete(Name(2)); }, 2,
+       "Cannot find file " + Name(2) + " to delete."},
+      {"rename a missing file", [this] { files_.Delete(Name(2)); }, 1,
+       "Cannot find file " + Name(2) + " to rename to " + Name(1)},
+      // A file that cannot be deleted stays where the moved one must go.
+      {"rename onto an existing file",
+       [this] {
+         files_.Delete(Name(1));
+         std::filesystem::create_directory(Name(1));
+       },
+       1, "Cannot find file " + Name(2) + " to rename to " + Name(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    PostNotes(2);
+    RemoveOnDisk({c.removed});
+    c.damage();
+    const std::string file2 = files_.Exists(Name(2)) ? MessageBytes(2) : "";
     con.ClearScreen();
-    c.run();
+    CondenseStore(desk());
     EXPECT_EQ(ScreenText(6, 14, c.report.size()), c.report);
+    if (!file2.empty()) {
+      EXPECT_EQ(MessageBytes(2), file2);  // the failed rename replaced nothing
+    }
   }
-  EXPECT_EQ(MessageBytes(1), file1);  // the failed rename replaced nothing
-  EXPECT_EQ(MessageBytes(2), file2);
-  EXPECT_TRUE(con.Pauses().empty());
 }
 
 TEST_F(CondenseTest, UnattendedRunWithoutTerminalWritesPlainLinesAndNeverWaits) {
   PostNotes(5);
   RemoveOnDisk({2, 4});
-  DeleteFile(Name(4));
-  Desk.Interactive = false;
+  files_.Delete(Name(4));
+  desk().Session.Interactive = false;
   con.SetKeyboardAttached(false);
   for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
   const std::string screenBefore = con.RowText(14) + con.RowText(21) + con.RowText(22);
 
-  CondenseStore();
+  CondenseStore(desk());
 
   EXPECT_EQ(con.PlainOutput(), std::string(" 2: ") + kRemoved + "Note 2 by SRV/U2 deleted\n" +
                                    " 3: Note 3 by SRV/U3 => 2\n" +
@@ -227,23 +239,22 @@ TEST_F(CondenseTest, UnattendedRunWithoutTerminalWritesPlainLinesAndNeverWaits) 
 TEST_F(CondenseTest, UnattendedRunWithATerminalShowsAndWaitsAsByHand) {
   PostNotes(3);
   RemoveOnDisk({1});
-  Desk.Interactive = false;
-  CondenseStore();
+  desk().Session.Interactive = false;
+  CondenseStore(desk());
   EXPECT_EQ(con.PlainOutput(), "");
   EXPECT_EQ(con.ElapsedMilliseconds(), 1500 + 500 + 500);
 }
 
 TEST_F(CondenseTest, WithoutAStoreNothingIsDoneAndNoStoreIsMade) {
-  CloseFile(Desk.IndexHandle);
-  Desk.IndexHandle = 0;
-  DeleteFile(Desk.IndexPath);
-  Desk.ParametersNotSet = true;
-  Desk.Settings.SelectedMessage = "5";
+  files_.Delete(board().IndexPath());
+  Reopen();
+  ASSERT_TRUE(board().ParametersNotSet());
+  board().settings().SelectedMessage = "5";
   for (const bool terminal : {true, false}) {
-    Desk.Interactive = false;
+    desk().Session.Interactive = false;
     con.SetKeyboardAttached(terminal);
-    CondenseStore();
-    EXPECT_FALSE(files_.Exists(Desk.IndexPath));
+    CondenseStore(desk());
+    EXPECT_FALSE(files_.Exists(board().IndexPath()));
     EXPECT_EQ(con.PlainOutput(), "");
   }
 }
@@ -253,25 +264,25 @@ TEST_F(CondenseTest, CountRecordThatCannotBeLockedStopsThePassBeforeItStarts) {
   RemoveOnDisk({1});
   const std::string before = IndexBytes();
   FaultyFiles faulty(files_);
-  Env().files = &faulty;
+  UseFiles(faulty);
   faulty.FailCall(FileCall::Lock, 1, DosLockViolation, -1);
   con.AddKeys("\x1B");  // the user gives up waiting for the lock
 
-  CondenseStore();
+  CondenseStore(desk());
 
-  Env().files = &files_;
+  UseFiles(files_);
   EXPECT_EQ(IndexBytes(), before);
   EXPECT_TRUE(MessageFileExists(1));
   EXPECT_TRUE(con.Pauses().empty());
 }
 
 TEST_F(CondenseTest, CondenseRunsFromTheMenuOnceTheParametersAreSet) {
-  FillMenuDefinitions();
-  Desk.ManagementAccess = true;
+  FillMenuDefinitions(desk());
+  desk().Session.ManagementAccess = true;
   PostNotes(2);
   RemoveOnDisk({1});
   con.AddKeys("cq");
-  ManagementMenu();
+  ManagementMenu(desk());
   EXPECT_EQ(CountInStore(), 1);
 }
 

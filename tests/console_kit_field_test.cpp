@@ -5,7 +5,10 @@
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
+#include "desk/identity.h"
+#include "desk/session.h"
 #include "store/scramble.h"
+#include "store/settings_header.h"
 #include "support/console_kit_fixture.h"
 
 namespace vorn {
@@ -39,10 +42,10 @@ class FieldTest : public ConsoleKitTest {
  protected:
   void SetUp() override {
     ConsoleKitTest::SetUp();
-    Desk.BackgroundColour = 1;
-    Desk.ScrambleKey = BuildScrambleKey();
-    SetNormalColours();
+    style.BackgroundColour = 1;
+    SetNormalColours(style);
   }
+  DayNumber today = 0;  // the day the date picker falls back on
 };
 
 // ---- EditField ----
@@ -73,7 +76,7 @@ TEST_F(FieldTest, EditFieldAppendsAndTakesOffAtTheEndUntilAnEndingKey) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ClearWorkBox();
+    ClearWorkBox(style);
     AddScript(con, k.keys);
     std::string text = k.text;
     int16_t result = 0;
@@ -144,7 +147,7 @@ TEST_F(FieldTest, PickDateStepsByDaysAndWeeksAndShowsTheWeekday) {
     uint16_t month = k.month, day = k.day, year = k.year;
     std::string dateText = "junk";
     int16_t result = 0;
-    PickDate(5, 34, month, day, year, dateText, result);
+    PickDate(5, 34, today, month, day, year, dateText, result);
     EXPECT_EQ(result, k.result);
     EXPECT_EQ(con.KeysLeft(), 0u);
     EXPECT_EQ(con.RowText(5, 34, 48), k.shown);
@@ -162,14 +165,14 @@ TEST_F(FieldTest, PickDateWritesTheFullYearBackAtOnce) {
   uint16_t month = 3, day = 6, year = 93;
   std::string dateText;
   int16_t result = 0;
-  PickDate(5, 34, month, day, year, dateText, result);
+  PickDate(5, 34, today, month, day, year, dateText, result);
   EXPECT_EQ(year, 1993);
   EXPECT_EQ(dateText, "3/6/1993");
   EXPECT_EQ(con.Seen().at(0).substr(33, 8), "3/6/1993");
 }
 
 TEST_F(FieldTest, PickDateOnADayTheCalendarCannotHoldStartsOnToday) {
-  Desk.Today = DayNumberToParts(4814);  // 6 March 1993
+  today = 4814;  // 6 March 1993
   struct Case {
     uint16_t month, day, year;
   };
@@ -180,7 +183,7 @@ TEST_F(FieldTest, PickDateOnADayTheCalendarCannotHoldStartsOnToday) {
     uint16_t month = k.month, day = k.day, year = k.year;
     std::string dateText;
     int16_t result = 0;
-    PickDate(5, 34, month, day, year, dateText, result);
+    PickDate(5, 34, today, month, day, year, dateText, result);
     EXPECT_EQ(dateText, "3/7/1993");
   }
 }
@@ -191,22 +194,25 @@ class PasswordTest : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    Desk.Settings.ClearanceType = 1;
-    Desk.Settings.PowerUserIds = {"HQ/ADMIN", "", "", ""};
-    Desk.Settings.PublicUserIds = {"HQ/GUEST", "HQ/KIOSK"};
-    Desk.UserId = "HQ/ALICE";
+    settings.ClearanceType = 1;
+    settings.PowerUserIds = {"HQ/ADMIN", "", "", ""};
+    settings.PublicUserIds = {"HQ/GUEST", "HQ/KIOSK"};
+    session.UserId = "HQ/ALICE";
   }
-  static std::string Scrambled(std::string s) {
-    ScrambleString(s);
-    return s;
+  static std::string Scrambled(std::string s) { return vorn::Scrambled(std::move(s), BuildScrambleKey()); }
+  // The prompt as the desk runs it: asked when the password rule says so.
+  void Ask(std::string& password) {
+    AskAnnouncementPassword(style, PasswordRequired(settings, session), BuildScrambleKey(), password);
   }
+  Settings settings;
+  Session session;
 };
 
 TEST_F(PasswordTest, PromptShowsOneAsteriskPerTypedCharacter) {
   con.WatchRow(22);
   AddScript(con, "se\bcret\r");
   std::string password = "stale";
-  AskAnnouncementPassword(password);
+  Ask(password);
   EXPECT_EQ(password, Scrambled("SCRET"));
   const std::vector<std::string> fields = {"        ", "*       ", "**      ", "*       ", "**      ",
                                            "***     ", "****    ", "*****   "};
@@ -238,18 +244,18 @@ TEST_F(PasswordTest, AnswerIsTheScrambledUpperCaseOfWhatWasTyped) {
     SCOPED_TRACE(k.name);
     AddScript(con, k.keys);
     std::string password;
-    AskAnnouncementPassword(password);
+    Ask(password);
     EXPECT_EQ(password, k.expected);
     EXPECT_EQ(con.KeysLeft(), 0u);
   }
 }
 
 TEST_F(PasswordTest, PromptLeavesTheHelpBoxClear) {
-  DrawStandardScreen();
-  ShowFieldHelp();
+  DrawStandardScreen(style);
+  ShowFieldHelp(style);
   AddScript(con, "abc\r");
   std::string password;
-  AskAnnouncementPassword(password);
+  Ask(password);
   for (int r = 21; r <= 24; ++r) EXPECT_EQ(con.RowText(r, 5, 77), std::string(73, ' ')) << "row " << r;
   EXPECT_EQ(con.CellAt(4, 22).ch, 0xBA);
 }
@@ -274,13 +280,13 @@ TEST_F(PasswordTest, ClearanceTypeDecidesWhoIsAsked) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Desk.Settings.ClearanceType = k.clearance;
-    Desk.UserId = k.user;
-    Desk.ManagementAccess = k.management;
+    settings.ClearanceType = k.clearance;
+    session.UserId = k.user;
+    session.ManagementAccess = k.management;
     FillScreen('.', 0x17);
     if (k.asked) con.AddKeys("\r");  // a prompt that is not due would find no key and stop the test
     std::string password = "stale";
-    AskAnnouncementPassword(password);
+    Ask(password);
     EXPECT_EQ(password, k.asked ? "" : NoPasswordAsked);
     EXPECT_EQ(con.RowText(22), k.asked ? "...." + std::string(73, ' ') + "..." : std::string(80, '.'));
   }
@@ -290,7 +296,7 @@ TEST_F(PasswordTest, OneCharacterPasswordNeverReadsAsNotAskedOrCancelled) {
   for (int c = 0x20; c <= 0xFF; ++c) {
     con.AddKeys(std::string(1, static_cast<char>(c)) + "\r");
     std::string password;
-    AskAnnouncementPassword(password);
+    Ask(password);
     EXPECT_NE(password, NoPasswordAsked) << "character " << c;
     EXPECT_NE(password, PasswordCancelled) << "character " << c;
   }
@@ -301,7 +307,7 @@ TEST_F(PasswordTest, OneCharacterPasswordNeverReadsAsNotAskedOrCancelled) {
 TEST_F(FieldTest, HelpTextsReplaceTheHelpBoxAtColumnTen) {
   struct Case {
     const char* name;
-    void (*show)();
+    void (*show)(const ScreenStyle&);
     std::vector<std::string> lines;
   };
   const Case cases[] = {
@@ -322,12 +328,12 @@ TEST_F(FieldTest, HelpTextsReplaceTheHelpBoxAtColumnTen) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    DrawStandardScreen();
+    DrawStandardScreen(style);
     for (int r = 21; r <= 24; ++r) {
       con.GotoXY(5, r);
       con.Write(std::string(73, 'x'));
     }
-    k.show();
+    k.show(style);
     for (int i = 0; i < 4; ++i) {
       const int row = 21 + i;
       const std::string& line = k.lines[static_cast<size_t>(i)];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/screen_frame.h"
+#include "store/calendar.h"
 #include "support/console_kit_fixture.h"
 
 namespace vorn {
@@ -81,19 +82,19 @@ TEST_F(FrameTest, ClearAreaOfAnEmptyRectangleWritesNothing) {
 TEST_F(FrameTest, BoxClearersBlankTheBoxInsideItsFrame) {
   struct Case {
     const char* name;
-    void (*clear)();
+    void (*clear)(const ScreenStyle&);
     int top, bottom;
   };
   const Case cases[] = {{"heading", ClearHeadingBox, 2, 7}, {"work", ClearWorkBox, 10, 18}, {"help", ClearHelpBox, 21, 24}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Desk.BackgroundColour = 1;
-    DrawStandardScreen();
+    style.BackgroundColour = 1;
+    DrawStandardScreen(style);
     for (int r = k.top; r <= k.bottom; ++r) {
       con.GotoXY(5, r);
       con.Write(std::string(73, 'x'));
     }
-    k.clear();
+    k.clear(style);
     for (int r = k.top; r <= k.bottom; ++r) {
       EXPECT_EQ(con.RowText(r, 5, 77), std::string(73, ' ')) << "row " << r;
       EXPECT_EQ(RowAttribute(r, 5, 77), 0x17) << "row " << r;
@@ -110,8 +111,8 @@ TEST_F(FrameTest, StandardScreenIsThreeFramedBoxesOnAClearedScreenInNormalColour
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "background " << int(k.background));
     FillScreen('x');
-    Desk.BackgroundColour = k.background;
-    DrawStandardScreen();
+    style.BackgroundColour = k.background;
+    DrawStandardScreen(style);
     EXPECT_TRUE(con.FullScreen());
     EXPECT_EQ(con.Attribute(), k.normal);
     ExpectFrame(con, 2, 5, 7, 77, k.normal);
@@ -123,9 +124,9 @@ TEST_F(FrameTest, StandardScreenIsThreeFramedBoxesOnAClearedScreenInNormalColour
       EXPECT_EQ(con.RowText(r, 79, 80), "  ") << "row " << r;
       EXPECT_EQ(RowAttribute(r, 1, 80), k.normal) << "row " << r;
     }
-    SetInverseColours();
+    SetInverseColours(style);
     EXPECT_EQ(con.Attribute(), k.inverse);
-    SetNormalColours();
+    SetNormalColours(style);
     EXPECT_EQ(con.Attribute(), k.normal);
   }
 }
@@ -136,16 +137,23 @@ class HeadingTest : public ConsoleKitTest {
  protected:
   void SetUp() override {
     ConsoleKitTest::SetUp();
-    Desk.BackgroundColour = 1;
-    Desk.Settings.BoardTitle = "THE VORNWIRE";
-    Desk.Settings.CompanyName = "Brackwell";
-    Desk.Today = DayNumberToParts(4814);  // 6 March 1993
+    style.BackgroundColour = 1;
+    heading.Lines[0] = "THE VORNWIRE";
+    heading.Lines[1] = "Brackwell";
+    SetToday(4814);  // 6 March 1993
     con.SetClock({1993, 3, 6, 9, 5, 0, 0});
   }
   void Draw() {
-    DrawStandardScreen();
-    DrawHeading();
+    DrawStandardScreen(style);
+    DrawHeading(style, heading);
   }
+  void SetToday(DayNumber day) {
+    const DateParts date = DayNumberToParts(day);
+    heading.Month = date.Month;
+    heading.Day = date.Day;
+    heading.Year = date.Year;
+  }
+  HeadingText heading;
 };
 
 TEST_F(HeadingTest, HeadingLinesAreCentredInInverseBarsWithABlankEachSide) {
@@ -162,8 +170,8 @@ TEST_F(HeadingTest, HeadingLinesAreCentredInInverseBarsWithABlankEachSide) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE("line of " + std::to_string(k.line.size()));
-    Desk.Settings.BoardTitle = k.line;
-    Desk.Settings.CompanyName = k.line;
+    heading.Lines[0] = k.line;
+    heading.Lines[1] = k.line;
     Draw();
     for (int row : {3, 4}) {
       EXPECT_EQ(con.RowText(row, k.first, k.last), " " + k.line + " ") << "row " << row;
@@ -191,7 +199,7 @@ TEST_F(HeadingTest, ClockShowsTwelveHourTimeAndTheStartUpDate) {
     DayNumber today = 0;
     uint16_t weekday = 0;
     DateToDayNumber(k.month, k.day, k.year, today, weekday);
-    Desk.Today = DayNumberToParts(today);
+    SetToday(today);
     con.SetClock({k.year, k.month, k.day, k.hour, k.minute, 0, 0});
     Draw();
     EXPECT_EQ(con.RowText(2, 60, 59 + static_cast<int>(k.expected.size()) + 1), k.expected + " ");
@@ -213,7 +221,7 @@ TEST_F(HeadingTest, ApprovalNoticeStandsInInverseOnlyWhenNeeded) {
   Draw();
   EXPECT_EQ(con.RowText(2, 21, 57), std::string(37, ' '));
 
-  Desk.ApprovalNeeded = true;
+  heading.ApprovalNeeded = true;
   Draw();
   EXPECT_EQ(con.RowText(2, 21, 57), notice);
   EXPECT_EQ(RowAttribute(2, 21, 57), 0x71);
@@ -223,8 +231,8 @@ TEST_F(HeadingTest, ApprovalNoticeStandsInInverseOnlyWhenNeeded) {
 }
 
 TEST_F(HeadingTest, HeadingOnBlackUsesLightGreyOnBlackAndBlackOnLightGrey) {
-  Desk.BackgroundColour = 0;
-  Desk.ApprovalNeeded = true;
+  style.BackgroundColour = 0;
+  heading.ApprovalNeeded = true;
   Draw();
   EXPECT_EQ(RowAttribute(3, 33, 46), 0x70);
   EXPECT_EQ(RowAttribute(2, 21, 57), 0x70);
@@ -233,13 +241,13 @@ TEST_F(HeadingTest, HeadingOnBlackUsesLightGreyOnBlackAndBlackOnLightGrey) {
 }
 
 TEST_F(HeadingTest, RedrawingWithoutClearingLeavesWhatWasThereBefore) {
-  Desk.ApprovalNeeded = true;
+  heading.ApprovalNeeded = true;
   con.SetClock({1993, 3, 6, 12, 59, 0, 0});
   Draw();
   EXPECT_EQ(con.RowText(2, 60, 73), "12:59pm 3/6/93");
-  Desk.ApprovalNeeded = false;
+  heading.ApprovalNeeded = false;
   con.Delay(60 * 1000);
-  DrawHeading();
+  DrawHeading(style, heading);
   EXPECT_EQ(con.RowText(2, 60, 73), "1:00pm 3/6/933");
   EXPECT_EQ(con.RowText(2, 21, 57), "  Some announcements need approval.  ");
 }

@@ -34,8 +34,8 @@ class MenuTest : public ConsoleKitTest {
  protected:
   void SetUp() override {
     ConsoleKitTest::SetUp();
-    Desk.BackgroundColour = 1;
-    SetNormalColours();
+    style.BackgroundColour = 1;
+    SetNormalColours(style);
   }
   void Script(const std::vector<Key>& keys) {
     for (const Key& k : keys) {
@@ -60,7 +60,7 @@ TEST_F(MenuTest, MainMenuLayoutCentresTitleAndLinesInTheWorkBox) {
   const MenuDefinition m = MainMenu();
   con.AddKeys("\x1B");
   int16_t result = -1;
-  RunMenu(m, result);
+  RunMenu(style, m, result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(con.RowText(10, 36, 44), "Main Menu");
   EXPECT_EQ(con.RowText(11, 14, 19), "Press:");
@@ -106,11 +106,11 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndChooseALine) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ClearWorkBox();
+    ClearWorkBox(style);
     const MenuDefinition m = MainMenu();
     Script(k.keys);
     int16_t result = -1;
-    RunMenu(m, result);
+    RunMenu(style, m, result);
     EXPECT_EQ(result, k.result);
     EXPECT_EQ(InverseLines(m, 23), std::vector<int>{k.highlighted});
     EXPECT_EQ(con.KeysLeft(), 0u);
@@ -125,7 +125,7 @@ TEST_F(MenuTest, SharedFirstLetterChoosesTheLaterLine) {
   m.Count = 4;
   con.AddKeys("a");
   int16_t result = -1;
-  RunMenu(m, result);
+  RunMenu(style, m, result);
   EXPECT_EQ(result, 4);
   const int column = 40 - 9 / 2;
   EXPECT_EQ(InverseLines(m, column), std::vector<int>{4});
@@ -140,7 +140,7 @@ TEST_F(MenuTest, CursorWaitsBelowTheLastLine) {
     m.Count = count;
     con.AddKeys("\x1B");
     int16_t result = -1;
-    RunMenu(m, result);
+    RunMenu(style, m, result);
     EXPECT_EQ(con.WhereY(), count + 11);
     EXPECT_EQ(con.RowText(10 + count, 37, 43), std::string(1, static_cast<char>('A' + count - 1)) + "  line");
   }
@@ -154,7 +154,7 @@ TEST_F(MenuTest, OverlongTitleAndLinesAreCutToFortyCharacters) {
   FillScreen('.', kNormal);
   con.AddKeys("\r");
   int16_t result = -1;
-  RunMenu(m, result);
+  RunMenu(style, m, result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(con.RowText(10, 19, 61), "." + std::string(40, 'T') + "..");
   EXPECT_EQ(con.RowText(11, 20, 61), "A" + std::string(39, 'a') + "..");
@@ -169,7 +169,7 @@ TEST_F(MenuTest, CountBeyondTheTenSlotsUsesTheTenSlots) {
   for (int i = 0; i < 12; ++i) con.AddScan(0x50);
   con.AddKeys("\r");
   int16_t result = -1;
-  RunMenu(m, result);
+  RunMenu(style, m, result);
   EXPECT_EQ(result, 10);
   EXPECT_EQ(con.WhereY(), 21);
 }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
+#include "app/board_program.h"
 #include "desk/startup.h"
 #include "support/management_fixture.h"
 
@@ -20,7 +21,7 @@ class CondenseKeyword : public testing::ManagementTest, public ::testing::WithPa
  protected:
   void SetUp() override {
     ManagementTest::SetUp();
-    FillMenuDefinitions();
+    FillMenuDefinitions(desk());
     PostNotes(4);
     for (int16_t n = 1; n <= 4; ++n) SetLastDayOnDisk(n, n == 3 ? 65000 : 1);
     RemoveOnDisk({2});
@@ -32,11 +33,11 @@ TEST_P(CondenseKeyword, MarksOldAnnouncementsRemovedThenCondensesAndEndsTheProgr
   const bool keyboard = GetParam();
   const std::string file3 = MessageBytes(3);
   for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
-  Desk.Arguments = {"condense"};
+  desk().Session.Arguments = {"condense"};
 
-  RunCommandLine();  // reading a key here would stop the test program
+  RunCommandLine(desk());  // reading a key here would stop the test program
 
-  EXPECT_FALSE(Desk.Interactive);  // no main menu follows
+  EXPECT_FALSE(desk().Session.Interactive);  // no main menu follows
   EXPECT_EQ(CountInStore(), 1);
   EXPECT_EQ(ReadRecord(0).LastDay, 0);  // no removed records left
   EXPECT_EQ(ReadRecord(1).Title, "Note 3");
@@ -77,10 +78,10 @@ class MainMenuDispatch : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Env().console = &con;
-    FillMenuDefinitions();
-    Desk.Interactive = true;
-    Desk.NormalColour = 7;
-    Desk.BackgroundColour = 1;
+    FillMenuDefinitions(desk());
+    desk().Session.Interactive = true;
+    desk().Style.NormalColour = 7;
+    desk().Style.BackgroundColour = 1;
   }
   static bool ShowsMainMenu(const ScreenShot& shot) { return shot.Row(10).find("Main Menu") != std::string::npos; }
   static bool ShowsManagementMenu(const ScreenShot& shot) {
@@ -90,14 +91,14 @@ class MainMenuDispatch : public testing::StoreTest {
 };
 
 TEST_F(MainMenuDispatch, OnAFirstRunTheUserFunctionsShowTheSixSecondNoticeAndTheMenuComesBack) {
-  Desk.ManagementAccess = true;  // as start-up gives it on a first run
+  desk().Session.ManagementAccess = true;  // as start-up gives it on a first run
   for (const char letter : std::string("VbAcR")) {
     SCOPED_TRACE(std::string(1, letter));
     con.ForgetShots();
     con.SetClock({});
     con.AddKeys(std::string(1, letter) + "q");
 
-    MainMenu();
+    MainMenu(desk());
 
     EXPECT_EQ(con.KeysLeft(), 0u);
     ASSERT_EQ(con.Pauses().size(), 1u);
@@ -111,16 +112,16 @@ TEST_F(MainMenuDispatch, OnAFirstRunTheUserFunctionsShowTheSixSecondNoticeAndThe
     ASSERT_EQ(con.KeyShots().size(), 2u);
     EXPECT_TRUE(ShowsMainMenu(con.KeyShots()[1]));
     EXPECT_EQ(con.KeyShots()[1].At(22, 6, 76), std::string(71, ' '));  // the notice is gone
-    EXPECT_TRUE(Desk.ParametersNotSet);
-    EXPECT_FALSE(files_.Exists(Desk.IndexPath));  // nothing ran that could make a store
+    EXPECT_TRUE(desk().Store.ParametersNotSet());
+    EXPECT_FALSE(files_.Exists(desk().Store.IndexPath()));  // nothing ran that could make a store
   }
 }
 
 TEST_F(MainMenuDispatch, OnAFirstRunManageOpensTheManagementMenu) {
-  Desk.ManagementAccess = true;
+  desk().Session.ManagementAccess = true;
   con.AddKeys("m\x1Bq");
 
-  MainMenu();
+  MainMenu(desk());
 
   EXPECT_EQ(con.KeysLeft(), 0u);
   ASSERT_EQ(con.KeyShots().size(), 3u);
@@ -131,10 +132,10 @@ TEST_F(MainMenuDispatch, OnAFirstRunManageOpensTheManagementMenu) {
 
 TEST_F(MainMenuDispatch, UserWithoutAccessIsRefusedForTwoSecondsAndNeverSeesTheManagementMenu) {
   CreateStore();
-  Desk.ManagementAccess = false;
+  desk().Session.ManagementAccess = false;
   con.AddKeys("Mq");
 
-  MainMenu();
+  MainMenu(desk());
 
   EXPECT_EQ(con.KeysLeft(), 0u);
   ASSERT_EQ(con.Pauses().size(), 1u);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "desk/adding.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "platform/dos_errors.h"
 #include "platform/posix_files.h"
 #include "store/file_layer.h"
@@ -38,10 +38,9 @@ class DeskProcesses : public testing::DeskUserTest {
     DeskUserTest::TearDown();
   }
   // In a child: this station's own open of the store.
-  static bool OpenOwnStore(PosixFileSystem& files) {
-    Env().files = &files;
-    OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
-    return LastDosError == DosOk;
+  bool OpenOwnStore(PosixFileSystem& files) {
+    UseFiles(files);
+    return board().IsOpen();
   }
   static bool Ended(pid_t child) {
     int status = 0;
@@ -59,18 +58,21 @@ TEST_F(DeskProcesses, StationsAddingAtOnceGetDistinctNumbersAndCompleteAnnouncem
     children[station] = fork();
     ASSERT_GE(children[station], 0);
     if (children[station] != 0) continue;
+    // The keys of a posting come as the form reads them: a retry of a record the
+    // other station holds locked finds no key waiting to take.
+    struct TypingConsole : SleepingConsole {
+      bool KeyPressed() override { return false; }
+    };
     PosixFileSystem files;
-    SleepingConsole console;
+    TypingConsole console;
     Env().console = &console;
-    Desk.UserId = "STATION" + std::to_string(station);
+    desk().Session.UserId = "STATION" + std::to_string(station);
     if (!OpenOwnStore(files)) _exit(2);
     Receive(toChild_[0]);  // all start together
     for (int k = 0; k < kPosts; ++k) {
-      // The keys of one posting at a time: a key waiting while a lock is retried
-      // would be taken by the retry.
       testing::AddScript(console, "Name<Enter><Enter><Enter><Enter>" + TitleOf(station, k) + "<Enter>Text of " +
                                       TitleOf(station, k) + "<F10>");
-      AddAnnouncement();
+      AddAnnouncement(desk());
       if (console.KeysLeft() != 0) _exit(3);
     }
     _exit(0);
@@ -81,15 +83,15 @@ TEST_F(DeskProcesses, StationsAddingAtOnceGetDistinctNumbersAndCompleteAnnouncem
   ASSERT_EQ(CountInStore(), kStations * kPosts);
   std::set<std::string> titles;
   for (int16_t n = 1; n <= kStations * kPosts; ++n) {
-    Desk.CurrentRecord = ReadRecord(n);
-    LoadAnnouncement(n);
-    const Announcement& a = Desk.Current;
-    const std::string& title = Desk.CurrentRecord.Title;
+    desk().CurrentRecord = ReadRecord(n);
+    desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
+    const Announcement& a = desk().Current;
+    const std::string& title = desk().CurrentRecord.Title;
     titles.insert(title);
     // Record and message file belong together.
     EXPECT_EQ(a.MessageTitle, title) << n;
-    EXPECT_EQ(a.OwnerId, Desk.CurrentRecord.Owner) << n;
-    EXPECT_EQ("STATION" + title.substr(8, 1), Desk.CurrentRecord.Owner) << n;
+    EXPECT_EQ(a.OwnerId, desk().CurrentRecord.Owner) << n;
+    EXPECT_EQ("STATION" + title.substr(8, 1), desk().CurrentRecord.Owner) << n;
     EXPECT_EQ(std::string(a.MessageText.data(), static_cast<size_t>(a.TextLength)), "Text of " + title + "\r\n") << n;
   }
   std::set<std::string> expected;
@@ -113,7 +115,7 @@ TEST_F(DeskProcesses, AChangeWaitsForAnotherStationsLockOnTheRecordAndThenSuccee
       PosixFileSystem station;
       uint16_t h = 0;
       const uint32_t record1 = 8 * kRecordSize;
-      bool ok = station.Open(Desk.IndexPath, kOpenReadWriteDenyNone, h) == DosOk &&
+      bool ok = station.Open(desk().Store.IndexPath(), kOpenReadWriteDenyNone, h) == DosOk &&
                 station.Lock(h, record1, kRecordSize) == DosOk;
       if (!Send(toParent_[1], ok ? 'L' : 'F')) _exit(3);
       Receive(toChild_[0]);
@@ -132,7 +134,7 @@ TEST_F(DeskProcesses, AChangeWaitsForAnotherStationsLockOnTheRecordAndThenSuccee
     con_.AddKeys("\x1B");  // to leave the walk afterwards
   };
   Keys("C<Enter><Enter><Enter><Enter>\b\b\b\b\balarm<Enter><F10>");
-  ChangeAnnouncements();
+  ChangeAnnouncements(desk());
   EXPECT_TRUE(Ended(child));
   EXPECT_EQ(statusWhileWaiting, "L33");
   EXPECT_EQ(con_.RowText(25, 77, 79), "L33");  // it stays until the screen is drawn again

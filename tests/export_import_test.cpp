@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "management/export_import.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
@@ -87,23 +87,20 @@ class ExportImport : public testing::StoreTest {
 
   // Moves the program to a new, empty store in `dir`.
   void SwitchToNewStore(const testing::TempDir& dir) {
-    CloseFile(Desk.IndexHandle);
-    Desk.IndexHandle = 0;
-    Desk.ProgramDir = dir.path();
-    Desk.IndexPath = Desk.ProgramDir + Desk.MessageBaseName + "NDX";
+    UseDirectory(dir.path());
     CreateStore();
   }
 
   // Record n and its announcement as loaded back from the store.
   IndexRecord Load(int16_t n) {
-    Desk.CurrentRecord = ReadRecord(n);
-    LoadAnnouncement(n);
-    return Desk.CurrentRecord;
+    desk().CurrentRecord = ReadRecord(n);
+    desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
+    return desk().CurrentRecord;
   }
 
   void Import(const std::string& bytes) {
     WriteWholeFile(Path("in.txt"), bytes);
-    ReadImportFile("in.txt");
+    ReadImportFile(desk(), "in.txt");
   }
 
   std::vector<std::string> TitlesInStore() {
@@ -115,7 +112,7 @@ class ExportImport : public testing::StoreTest {
     std::vector<std::string> texts;
     for (int16_t n = 1; n <= static_cast<int16_t>(CountInStore()); ++n) {
       Load(n);
-      texts.push_back(TextOf(Desk.Current));
+      texts.push_back(TextOf(desk().Current));
     }
     return texts;
   }
@@ -125,7 +122,7 @@ class ExportImport : public testing::StoreTest {
 };
 
 TEST_F(ExportImport, ExportWritesEveryAnnouncementNotRemovedWhoseLastDayIsOnOrAfterTheCutoff) {
-  const DayNumber t = Desk.Today.Number;
+  const DayNumber t = desk().Session.Today.Number;
   Post({.Owner = "NET/ANN", .FirstDay = DayNumber(t - 3), .LastDay = t, .Title = "On the cutoff",
         .Text = "Line one\r\nLine two"});
   Post({.LastDay = DayNumber(t - 1), .Title = "A day too old"});
@@ -136,11 +133,11 @@ TEST_F(ExportImport, ExportWritesEveryAnnouncementNotRemovedWhoseLastDayIsOnOrAf
   for (auto [n, mark] : {std::pair{removed, RemovedMark}, {unapproved, UnapprovedMark}, {missing, UnapprovedMark}}) {
     IndexRecord r = ReadRecord(n);
     r.Title = MarkTitle(mark, r.Title);
-    WriteIndexRecord(n, r);
+    WriteRecord(n, r);
   }
   std::filesystem::remove(MessageFileName(missing));
 
-  ASSERT_TRUE(WriteExportFile("out.txt", t));
+  ASSERT_TRUE(WriteExportFile(desk(), "out.txt", t));
 
   const std::string expected =
       Lines({"Ann Author", "NET/ANN", "555-0100", DayNumberToText(DayNumber(t - 3)), DayNumberToText(t),
@@ -155,12 +152,12 @@ TEST_F(ExportImport, ExportWritesEveryAnnouncementNotRemovedWhoseLastDayIsOnOrAf
 }
 
 TEST_F(ExportImport, ExportOfAnEmptyTextOrAnEmptyStoreStillEndsEveryEntryProperly) {
-  ASSERT_TRUE(WriteExportFile("empty.txt", 0));
+  ASSERT_TRUE(WriteExportFile(desk(), "empty.txt", 0));
   EXPECT_TRUE(std::filesystem::exists(Path("empty.txt")));
   EXPECT_EQ(ReadWholeFile(Path("empty.txt")), "");
 
   Post({.Title = "Nothing to say", .Text = ""});
-  ASSERT_TRUE(WriteExportFile("one.txt", 0));
+  ASSERT_TRUE(WriteExportFile(desk(), "one.txt", 0));
   const std::string file = ReadWholeFile(Path("one.txt"));
   EXPECT_EQ(file.substr(file.find("Nothing to say\r\n") + 16), "\r\n" + kSep);
 }
@@ -170,7 +167,7 @@ TEST_F(ExportImport, ExportShowsEachRecordForASecondAndEscStopsAfterTheRecordSho
   Post({.Owner = "USER2", .Title = "Second"});
   Post({.Owner = "USER3", .Title = "Third"});
   screen_.AddKeys("\x1B");
-  ASSERT_TRUE(WriteExportFile("out.txt", 0));
+  ASSERT_TRUE(WriteExportFile(desk(), "out.txt", 0));
 
   ASSERT_EQ(screen_.delays.size(), 1u);
   EXPECT_EQ(screen_.delays[0].delay, 1000);
@@ -199,7 +196,7 @@ TEST_F(ExportImport, ImportStoresEachEntryApprovedWithItsOwnerDatesAndText) {
   EXPECT_EQ(r.LastDay, last);
   EXPECT_EQ(r.Title, "Picnic in the park");
   EXPECT_EQ(r.Password, "");
-  const Announcement& a = Desk.Current;
+  const Announcement& a = desk().Current;
   EXPECT_EQ(a.FullName, "Ann Author");
   EXPECT_EQ(a.Phone, "555-0100");
   EXPECT_EQ(a.FirstDayText, "3/8/1993");
@@ -209,38 +206,38 @@ TEST_F(ExportImport, ImportStoresEachEntryApprovedWithItsOwnerDatesAndText) {
   r = Load(2);
   const std::string owner = "NET/" + std::string(66, 'O');
   EXPECT_EQ(r.Owner, owner.substr(0, 65));
-  EXPECT_EQ(Desk.Current.OwnerId, owner.substr(0, 65));  // the message file holds the record's owner
+  EXPECT_EQ(desk().Current.OwnerId, owner.substr(0, 65));  // the message file holds the record's owner
   EXPECT_EQ(r.Title, "Spring sale of the garden club: everythi");
-  EXPECT_EQ(Desk.Current.MessageTitle, "Spring sale of the garden club: everything must go");
+  EXPECT_EQ(desk().Current.MessageTitle, "Spring sale of the garden club: everything must go");
   DateToDayNumber(1, 5, 2005, first, weekday);
   DateToDayNumber(2, 1, 2005, last, weekday);
   EXPECT_EQ(r.FirstDay, first);
   EXPECT_EQ(r.LastDay, last);
-  EXPECT_EQ(Desk.Current.Phone, "");
-  EXPECT_EQ(TextOf(Desk.Current), "Plants, pots and tools.\r\n");
+  EXPECT_EQ(desk().Current.Phone, "");
+  EXPECT_EQ(TextOf(desk().Current), "Plants, pots and tools.\r\n");
 }
 
 TEST_F(ExportImport, ExportedAnnouncementsImportIntoAnotherStoreUnchangedButApprovedAndWithoutPasswords) {
-  const DayNumber t = Desk.Today.Number;
+  const DayNumber t = desk().Session.Today.Number;
   Post({.Owner = "NET/ANN", .FirstDay = t, .LastDay = DayNumber(t + 3), .Title = "Plain", .Text = "One\r\nTwo\r\n"});
   const int16_t waiting = Post({.Owner = "NET/BOB", .LastDay = DayNumber(t + 4), .Title = "Waiting",
                                 .Password = "secret", .Text = "- first\r\n- second\r\n\r\nEnd"});
   Post({.Owner = "NET/CAT", .Title = "", .Password = "\x08", .Text = "", .FullName = "", .Phone = ""});
   IndexRecord r = ReadRecord(waiting);
   r.Title = MarkTitle(UnapprovedMark, r.Title);
-  WriteIndexRecord(waiting, r);
-  ASSERT_TRUE(WriteExportFile("out.txt", 0));
+  WriteRecord(waiting, r);
+  ASSERT_TRUE(WriteExportFile(desk(), "out.txt", 0));
 
   std::vector<IndexRecord> records;
   std::vector<Announcement> announcements;
   for (int16_t n = 1; n <= 3; ++n) {
     records.push_back(Load(n));
-    announcements.push_back(Desk.Current);
+    announcements.push_back(desk().Current);
   }
   const std::string exported = Path("out.txt");
   testing::TempDir second;
   SwitchToNewStore(second);
-  ReadImportFile(exported);
+  ReadImportFile(desk(), exported);
 
   ASSERT_EQ(CountInStore(), 3);
   const std::string addedLineEnd[] = {"", "\r\n", "\r\n"};
@@ -254,12 +251,12 @@ TEST_F(ExportImport, ExportedAnnouncementsImportIntoAnotherStoreUnchangedButAppr
     EXPECT_EQ(now.LastDay, before.LastDay);
     EXPECT_EQ(now.Title, was.MessageTitle);  // no mark
     EXPECT_EQ(now.Password, "");
-    EXPECT_EQ(Desk.Current.FullName, was.FullName);
-    EXPECT_EQ(Desk.Current.Phone, was.Phone);
-    EXPECT_EQ(Desk.Current.FirstDayText, was.FirstDayText);
-    EXPECT_EQ(Desk.Current.LastDayText, was.LastDayText);
-    EXPECT_EQ(Desk.Current.MessageTitle, was.MessageTitle);
-    EXPECT_EQ(TextOf(Desk.Current), TextOf(was) + addedLineEnd[n - 1]);
+    EXPECT_EQ(desk().Current.FullName, was.FullName);
+    EXPECT_EQ(desk().Current.Phone, was.Phone);
+    EXPECT_EQ(desk().Current.FirstDayText, was.FirstDayText);
+    EXPECT_EQ(desk().Current.LastDayText, was.LastDayText);
+    EXPECT_EQ(desk().Current.MessageTitle, was.MessageTitle);
+    EXPECT_EQ(TextOf(desk().Current), TextOf(was) + addedLineEnd[n - 1]);
   }
   EXPECT_TRUE(std::filesystem::exists(second.File("VORNMSG.003")));
 }
@@ -330,17 +327,17 @@ TEST_F(ExportImport, OverlongLinesAndTextsAreCutAndMarksCannotHideAnImportedTitl
   const IndexRecord r = Load(1);
   EXPECT_EQ(r.Owner, std::string(65, 'o'));
   EXPECT_EQ(r.Title, std::string(40, 't'));
-  EXPECT_EQ(Desk.Current.FullName, std::string(255, 'n'));
-  EXPECT_EQ(Desk.Current.Phone, std::string(255, 'p'));
-  EXPECT_EQ(Desk.Current.MessageTitle, std::string(253, 't'));
-  EXPECT_EQ(TextOf(Desk.Current), text.substr(0, 4000));
+  EXPECT_EQ(desk().Current.FullName, std::string(255, 'n'));
+  EXPECT_EQ(desk().Current.Phone, std::string(255, 'p'));
+  EXPECT_EQ(desk().Current.MessageTitle, std::string(253, 't'));
+  EXPECT_EQ(TextOf(desk().Current), text.substr(0, 4000));
   EXPECT_EQ(ReadRecord(2).Title, "Next");
 }
 
 TEST_F(ExportImport, ImportIntoAFullStoreStopsAtRecord999AndSaysSo) {
   IndexRecord count = ReadRecord(0);
   count.FirstDay = 998;
-  WriteIndexRecord(0, count);
+  WriteRecord(0, count);
   Import(Entry("Fits", "a\r\n") + Entry("Too many", "b\r\n") + Entry("Also too many", "c\r\n"));
 
   EXPECT_EQ(CountInStore(), 999);
@@ -357,7 +354,7 @@ TEST_F(ExportImport, ImportIntoAFullStoreStopsAtRecord999AndSaysSo) {
 TEST_F(ExportImport, ImportWaitsForTheCountRecordAndStopsWhenTheWaitIsGivenUp) {
   PosixFileSystem station;
   uint16_t handle = 0;
-  ASSERT_EQ(station.Open(Desk.IndexPath, kOpenReadWriteDenyNone, handle), DosOk);
+  ASSERT_EQ(station.Open(desk().Store.IndexPath(), kOpenReadWriteDenyNone, handle), DosOk);
   ASSERT_EQ(station.Lock(handle, 840, 120), DosOk);
 
   // Released at the third retry: the import then appends as usual.
@@ -384,7 +381,7 @@ TEST_F(ExportImport, MenuAsksForEOrIAndAnyOtherAnswerOrEscDoesNothing) {
     SCOPED_TRACE(keys);
     screen_.keyReads.clear();
     screen_.AddKeys(keys);
-    ExportImportMenu();
+    ExportImportMenu(desk());
     ASSERT_FALSE(screen_.keyReads.empty());
     const auto& prompt = screen_.keyReads[0];
     EXPECT_EQ(At(prompt.rows, 24, 5), "Text File Exporting and Importing");
@@ -409,7 +406,7 @@ TEST_F(ExportImport, ExportAsksForTheFileAndTheCutoffAndEscAtEitherLeavesNoFile)
     std::filesystem::remove(Path("out.txt"));
     screen_.keyReads.clear();
     screen_.AddKeys(c.keys);
-    ExportImportMenu();
+    ExportImportMenu(desk());
     EXPECT_EQ(std::filesystem::exists(Path("out.txt")), c.written);
 
     const auto& name = screen_.keyReads[2];  // the first key of the file name
@@ -420,7 +417,7 @@ TEST_F(ExportImport, ExportAsksForTheFileAndTheCutoffAndEscAtEitherLeavesNoFile)
     EXPECT_EQ(name.cursorRow, 12);
     if (screen_.keyReads.size() < 11) continue;
     const auto& date = screen_.keyReads[10];  // the date picker's key
-    const DateParts& d = Desk.DistributionDate;
+    const DateParts& d = desk().Session.DistributionDate;
     EXPECT_EQ(At(date.rows, 14, 15).substr(0, 21), "Pick a Cutoff Date:  ");
     EXPECT_EQ(At(date.rows, 39, 15).substr(0, 10),
               (std::to_string(d.Month) + "/" + std::to_string(d.Day) + "/" + std::to_string(d.Year)).substr(0, 10));
@@ -431,12 +428,12 @@ TEST_F(ExportImport, ExportAsksForTheFileAndTheCutoffAndEscAtEitherLeavesNoFile)
 }
 
 TEST_F(ExportImport, ExportCutoffStartsOnTodayWithoutADistributionDay) {
-  Desk.Settings.DistributionDay = 9;
-  const DayNumber t = Desk.Today.Number;
+  desk().Store.settings().DistributionDay = 9;
+  const DayNumber t = desk().Session.Today.Number;
   Post({.LastDay = DayNumber(t - 1), .Title = "Yesterday"});
   Post({.LastDay = t, .Title = "Today"});
   screen_.AddKeys("out.txt\r\r");
-  ExportAnnouncements();
+  ExportAnnouncements(desk());
   const std::string file = ReadWholeFile(Path("out.txt"));
   EXPECT_EQ(file.find("Yesterday"), std::string::npos);
   EXPECT_NE(file.find("Today"), std::string::npos);
@@ -446,7 +443,7 @@ TEST_F(ExportImport, ExportCutoffStartsOnTodayWithoutADistributionDay) {
 
 TEST_F(ExportImport, ImportAsksForTheFileAndReportsOneThatCannotBeOpened) {
   screen_.AddKeys("I\rmissing.txt\r");
-  ExportImportMenu();
+  ExportImportMenu(desk());
   const auto& name = screen_.keyReads[2];
   EXPECT_EQ(At(name.rows, 20, 5), "Import Announcements from an ASCII Text File");
   EXPECT_EQ(At(name.rows, 10, 22), "Please enter the path and name of the input file.");
@@ -462,13 +459,13 @@ TEST_F(ExportImport, ImportAsksForTheFileAndReportsOneThatCannotBeOpened) {
   // ESC at the name imports nothing and opens nothing.
   WriteWholeFile(Path("in.txt"), Entry("One", "a\r\n"));
   screen_.AddKeys("I\rin.txt\x1B");
-  ExportImportMenu();
+  ExportImportMenu(desk());
   EXPECT_EQ(CountInStore(), 0);
 }
 
 TEST_F(ExportImport, AnExportFileThatCannotBeCreatedIsReportedAndTheProgramGoesOn) {
   Post();
-  EXPECT_FALSE(WriteExportFile("no-such-directory/out.txt", 0));
+  EXPECT_FALSE(WriteExportFile(desk(), "no-such-directory/out.txt", 0));
   ASSERT_EQ(screen_.delays.size(), 1u);
   EXPECT_EQ(At(screen_.delays[0].rows, 10, 23), "The file no-such-directory/out.txt could not be created.");
 }
@@ -485,15 +482,15 @@ class ExportImportDeathTest : public ExportImport {
 TEST_F(ExportImportDeathTest, ErrorsWritingTheExportOrReadingTheImportEndTheProgramWithTheirCode) {
   Post();
   faulty_.FailCall(FileCall::Write, 1, DosDiskFull);
-  EXPECT_EXIT(WriteExportFile("out.txt", 0), ::testing::ExitedWithCode(DosDiskFull), "DOS error 39");
+  EXPECT_EXIT(WriteExportFile(desk(), "out.txt", 0), ::testing::ExitedWithCode(DosDiskFull), "DOS error 39");
   faulty_.ClearFaults();
-  faulty_.FailCall(FileCall::Close, 2, DosWriteFault);  // the first closes the message file
-  EXPECT_EXIT(WriteExportFile("out.txt", 0), ::testing::ExitedWithCode(DosWriteFault), "DOS error 29");
+  faulty_.FailCall(FileCall::Close, 1, DosWriteFault);  // the store's own files are not on this file system
+  EXPECT_EXIT(WriteExportFile(desk(), "out.txt", 0), ::testing::ExitedWithCode(DosWriteFault), "DOS error 29");
 
   faulty_.ClearFaults();
   WriteWholeFile(Path("in.txt"), Entry("One", "a\r\n"));
   faulty_.FailCall(FileCall::Read, 1, DosReadFault);
-  EXPECT_EXIT(ReadImportFile("in.txt"), ::testing::ExitedWithCode(DosReadFault), "DOS error 30");
+  EXPECT_EXIT(ReadImportFile(desk(), "in.txt"), ::testing::ExitedWithCode(DosReadFault), "DOS error 30");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "desk/desk_state.h"
 #include "desk/identity.h"
 #include "platform/env.h"
 #include "support/fake_host.h"
@@ -37,12 +36,13 @@ TEST(MakeUserId, JoinsServerAndUserInUpperCaseWithinFortyEightCharacters) {
 class IdentifyUserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Desk = DeskState{};
     saved_ = Env();
     Env().host = &host_;
-    Desk.ProgramDir = "/srv/board";
   }
   void TearDown() override { Env() = saved_; }
+  void Identify() { IdentifyUser("/srv/board", settings_, session_); }
+  Settings settings_;
+  Session session_;
   testing::FakeHost host_;
   Platform saved_;
 };
@@ -50,8 +50,8 @@ class IdentifyUserTest : public ::testing::Test {
 TEST_F(IdentifyUserTest, TakesTheServerOfTheProgramDirectoryAndTheLoginName) {
   host_.server = "acct";
   host_.login = "jsmith";
-  IdentifyUser();
-  EXPECT_EQ(Desk.UserId, "ACCT/JSMITH");
+  Identify();
+  EXPECT_EQ(session_.UserId, "ACCT/JSMITH");
   EXPECT_EQ(host_.lastDirectoryAsked, "/srv/board");
 }
 
@@ -68,18 +68,18 @@ TEST_F(IdentifyUserTest, ManagementAccessOnlyForAnExactPowerUserEntry) {
       {{"", "", "", ""}, false},
   };
   for (const auto& c : cases) {
-    Desk.Settings.PowerUserIds = c.powerUsers;
-    IdentifyUser();
-    EXPECT_EQ(Desk.ManagementAccess, c.access) << c.powerUsers[0];
+    settings_.PowerUserIds = c.powerUsers;
+    Identify();
+    EXPECT_EQ(session_.ManagementAccess, c.access) << c.powerUsers[0];
   }
 }
 
 TEST_F(IdentifyUserTest, AnUnidentifiedUserNeverMatchesAnEmptyPowerUserEntry) {
   host_.login = "";
-  Desk.Settings.PowerUserIds = {"", "", "", ""};
-  IdentifyUser();
-  EXPECT_EQ(Desk.UserId, "");
-  EXPECT_FALSE(Desk.ManagementAccess);
+  settings_.PowerUserIds = {"", "", "", ""};
+  Identify();
+  EXPECT_EQ(session_.UserId, "");
+  EXPECT_FALSE(session_.ManagementAccess);
 }
 
 }  // namespace

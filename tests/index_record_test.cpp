@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/dos_errors.h"
-#include "store/file_layer.h"
+#include "platform/faulty_files.h"
 #include "store/index_record.h"
 #include "support/store_fixture.h"
 
@@ -83,14 +82,15 @@ TEST(IndexRecordTitle, AMarkLeadsTheTitleAndPushesOutItsLastCharacter) {
   EXPECT_EQ(MarkTitle(RemovedMark, ""), "\x08");
 }
 
+// The record operations of an open store, on the full-screen program's retry step:
+// while another station holds a record, the letter and the error code show in the
+// bottom right corner and ESC gives up.
 class IndexRecords : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    WriteWholeFile(Desk.IndexPath, "");
-    OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
-    ASSERT_EQ(LastDosError, DosOk);
-    ASSERT_EQ(station_.Open(Desk.IndexPath, kOpenReadWriteDenyNone, stationHandle_), DosOk);
+    CreateStore();
+    ASSERT_EQ(station_.Open(Path("VORNMSG.NDX"), kOpenReadWriteDenyNone, stationHandle_), DosOk);
   }
   // The other station locks record n (120 bytes at (n + 7) * 120).
   void StationLocks(int32_t n) { ASSERT_EQ(station_.Lock(stationHandle_, (n + 7) * 120, 120), DosOk); }
@@ -104,24 +104,21 @@ class IndexRecords : public testing::StoreTest {
 TEST_F(IndexRecords, RecordNLiesAtByte120TimesNPlus7) {
   for (int32_t n : {300, -7, 0, 1}) {
     const IndexRecord r{"n" + std::to_string(n), static_cast<uint16_t>(n + 7), 0, "t", ""};
-    WriteIndexRecord(n, r);
-    ASSERT_EQ(LastDosError, DosOk);
-    const std::string file = ReadWholeFile(Desk.IndexPath);
+    WriteRecord(n, r);
+    const std::string file = IndexBytes();
     ASSERT_GE(file.size(), static_cast<size_t>((n + 8) * 120));
     EXPECT_EQ(file.substr(static_cast<size_t>((n + 7) * 120), 120), EncodeIndexRecord(r)) << n;
-    IndexRecord back;
-    ReadIndexRecord(n, back);
+    const IndexRecord back = ReadRecord(n);
     EXPECT_EQ(back.Owner, r.Owner);
     EXPECT_EQ(back.FirstDay, r.FirstDay);
   }
-  EXPECT_EQ(ReadWholeFile(Desk.IndexPath).size(), 36960u);  // record 300 extended the file
+  EXPECT_EQ(IndexBytes().size(), 36960u);  // record 300 extended the file
 }
 
 TEST_F(IndexRecords, ReadingBeyondTheEndGivesAnEmptyRecord) {
-  WriteIndexRecord(1, {"owner", 5, 6, "title", "pw"});
+  WriteRecord(1, {"owner", 5, 6, "title", "pw"});
   IndexRecord r{"stale", 1, 2, "stale", "stale"};
-  ReadIndexRecord(2, r);
-  EXPECT_EQ(LastDosError, DosOk);
+  EXPECT_TRUE(board().ReadIndexRecord(2, r).ok());
   EXPECT_EQ(r.Owner, "");
   EXPECT_EQ(r.Title, "");
   EXPECT_EQ(r.Password, "");
@@ -130,7 +127,7 @@ TEST_F(IndexRecords, ReadingBeyondTheEndGivesAnEmptyRecord) {
 }
 
 TEST_F(IndexRecords, ReadOfLockedRecordRetriesUntilReleased) {
-  WriteIndexRecord(5, {"owner", 5, 6, "title", "pw"});
+  WriteRecord(5, {"owner", 5, 6, "title", "pw"});
   StationLocks(5);
   console_.SetAttribute(0x1E);
   console_.onWait = [&](int wait) {
@@ -141,8 +138,7 @@ TEST_F(IndexRecords, ReadOfLockedRecordRetriesUntilReleased) {
     if (wait == 3) StationUnlocks(5);
   };
   IndexRecord r;
-  ReadIndexRecord(5, r);
-  EXPECT_EQ(LastDosError, DosOk);
+  EXPECT_TRUE(board().ReadIndexRecord(5, r).ok());
   EXPECT_EQ(r.Owner, "owner");
   EXPECT_EQ(console_.waits, 3);
   // Each retry rests 10 ms instead of spinning.
@@ -151,14 +147,13 @@ TEST_F(IndexRecords, ReadOfLockedRecordRetriesUntilReleased) {
 }
 
 TEST_F(IndexRecords, EscAbandonsALockedReadWithEmptyTexts) {
-  WriteIndexRecord(5, {"owner", 5, 6, "title", "pw"});
+  WriteRecord(5, {"owner", 5, 6, "title", "pw"});
   StationLocks(5);
   console_.onWait = [&](int wait) {
     if (wait == 2) console_.AddKeys("\x1B");
   };
   IndexRecord r{"stale", 1, 2, "stale", "stale"};
-  ReadIndexRecord(5, r);
-  EXPECT_EQ(LastDosError, DosLockViolation);
+  EXPECT_EQ(board().ReadIndexRecord(5, r), Status::GaveUp(DosLockViolation));
   EXPECT_EQ(r.Owner, "");
   EXPECT_EQ(r.Title, "");
   EXPECT_EQ(r.Password, "");
@@ -167,73 +162,68 @@ TEST_F(IndexRecords, EscAbandonsALockedReadWithEmptyTexts) {
 }
 
 TEST_F(IndexRecords, OtherKeysDoNotEndTheRetriesAndExtendedKeysCountByteByByte) {
-  StationLocks(0);
+  StationLocks(2);
   console_.AddScan(0x44);  // F10: its two bytes are taken at two failures
   console_.AddKeys("a");
   console_.onWait = [&](int wait) {
-    if (wait == 3) StationUnlocks(0);
+    if (wait == 3) StationUnlocks(2);
   };
-  LockIndexRecord(0);
-  EXPECT_EQ(LastDosError, DosOk);
+  EXPECT_TRUE(board().RewriteIndexRecord(2, {"mine", 1, 1, "t", ""}).ok());
   EXPECT_EQ(console_.waits, 3);
   EXPECT_EQ(console_.KeysLeft(), 0u);
   EXPECT_EQ(Status(), "L33 ");
-  EXPECT_EQ(station_.Lock(stationHandle_, 840, 120), DosLockViolation);  // ours now
-  UnlockIndexRecord(0);
-  EXPECT_EQ(station_.Lock(stationHandle_, 840, 120), DosOk);
+  EXPECT_EQ(ReadRecord(2).Owner, "mine");
+  EXPECT_EQ(station_.Lock(stationHandle_, 9 * 120, 120), DosOk);  // released after the write
 }
 
-TEST_F(IndexRecords, AnAbandonedLockLeavesTheRecordUnlockedAndItsUnlockHarmless) {
+TEST_F(IndexRecords, AnAbandonedLockStillWritesTheRecordOnceItIsFree) {
   StationLocks(3);
   console_.AddKeys("\x1B");
-  LockIndexRecord(3);
-  EXPECT_EQ(LastDosError, DosLockViolation);
-  EXPECT_EQ(Status(), "L33 ");
-  EXPECT_EQ(console_.waits, 0);
-  // The caller goes on to write without the lock, and then unlocks.
-  StationUnlocks(3);
-  WriteIndexRecord(3, {"owner", 1, 1, "t", ""});
-  EXPECT_EQ(LastDosError, DosOk);
-  UnlockIndexRecord(3);
-  EXPECT_EQ(LastDosError, DosOk);
+  // ESC gives up the lock; the record is then written without it, and the write
+  // waits (R) until the other station lets the record go.
+  console_.onWait = [&](int wait) {
+    EXPECT_EQ(Status(), "R33 ");
+    if (wait == 1) StationUnlocks(3);
+  };
+  EXPECT_TRUE(board().RewriteIndexRecord(3, {"owner", 1, 1, "t", ""}).ok());
+  EXPECT_EQ(console_.waits, 1);
+  EXPECT_EQ(ReadRecord(3).Owner, "owner");
+  EXPECT_EQ(station_.Lock(stationHandle_, 10 * 120, 120), DosOk);  // nothing of ours is left locked
 }
 
 TEST_F(IndexRecords, WriteOfLockedRecordRetriesWithLetterRAndLeavesTheRecordOnEsc) {
-  WriteIndexRecord(2, {"before", 1, 1, "t", ""});
+  WriteRecord(2, {"before", 1, 1, "t", ""});
   StationLocks(2);
+  console_.AddKeys("\x1B");  // gives up the lock at once
   console_.onWait = [&](int wait) {
     if (wait == 2) console_.AddKeys("\x1B");
   };
-  WriteIndexRecord(2, {"after", 1, 1, "t", ""});
-  EXPECT_EQ(LastDosError, DosLockViolation);
+  EXPECT_EQ(board().RewriteIndexRecord(2, {"after", 1, 1, "t", ""}), Status::GaveUp(DosLockViolation));
   EXPECT_EQ(Status(), "R33 ");
   StationUnlocks(2);
-  IndexRecord r;
-  ReadIndexRecord(2, r);
-  EXPECT_EQ(r.Owner, "before");
+  EXPECT_EQ(ReadRecord(2).Owner, "before");
 }
 
-TEST_F(IndexRecords, LockedRecordIsStillOursToReadAndWrite) {
-  LockIndexRecord(4);
-  WriteIndexRecord(4, {"mine", 1, 1, "t", ""});
-  IndexRecord r;
-  ReadIndexRecord(4, r);
-  EXPECT_EQ(r.Owner, "mine");
+TEST_F(IndexRecords, AnAppendReadsAndWritesTheCountRecordUnderItsOwnLockWithoutWaiting) {
+  testing::Posting p;
+  p.Owner = "mine";
+  EXPECT_EQ(Post(p), 1);
   EXPECT_EQ(console_.waits, 0);
-  EXPECT_EQ(station_.Lock(stationHandle_, 11 * 120, 120), DosLockViolation);
-  UnlockIndexRecord(4);
+  EXPECT_EQ(Status(), "    ");
+  EXPECT_EQ(station_.Lock(stationHandle_, 7 * 120, 2 * 120), DosOk);  // record 0 and 1 released
 }
 
-TEST_F(IndexRecords, WithoutLockingLocksAndUnlocksDoNothingAndShowNothing) {
-  Desk.LockingAvailable = false;
-  StationLocks(1);
-  LockIndexRecord(1);
-  EXPECT_EQ(LastDosError, DosOk);
-  UnlockIndexRecord(1);
-  EXPECT_EQ(LastDosError, DosOk);
-  StationUnlocks(1);
-  LockIndexRecord(1);
-  EXPECT_EQ(station_.Lock(stationHandle_, 8 * 120, 120), DosOk);  // we took nothing
+TEST_F(IndexRecords, WithoutLockingNothingIsLockedAndNothingShows) {
+  // A file system that answers every lock with "not supported", as a share without
+  // byte-range locks does: the start-up probe turns locking off.
+  FaultyFiles noLocks(files_);
+  noLocks.FailCall(FileCall::Lock, 1, DosFunctionNotSupported, -1);
+  UseFiles(noLocks);
+  ASSERT_FALSE(board().LockingAvailable());
+  EXPECT_TRUE(board().RewriteIndexRecord(1, {"owner", 1, 1, "t", ""}).ok());
+  EXPECT_EQ(Post(), 1);
+  EXPECT_EQ(noLocks.Calls(FileCall::Lock), 1);  // the probe only
+  EXPECT_EQ(noLocks.Calls(FileCall::Unlock), 0);
   EXPECT_EQ(Status(), "    ");
   EXPECT_EQ(console_.waits, 0);
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "installer/index_conversion.h"
+#include "store/board.h"
 #include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
@@ -58,10 +59,7 @@ std::string OldImage(const OldRecord& r) {
   return image;
 }
 
-std::string Scrambled(std::string s) {
-  ScrambleString(s);
-  return s;
-}
+std::string Scrambled(std::string s) { return vorn::Scrambled(std::move(s), BuildScrambleKey()); }
 
 // A company name of 50 characters: stored scrambled, its first 40 in record -4's
 // title and the last 10 behind the drive and the selected message in its owner.
@@ -104,15 +102,10 @@ class Conversion : public ::testing::Test {
   void SetUp() override {
     saved_ = Env();
     Env() = Platform{&files_, &con_, &host_};
-    Desk = DeskState{};
-    Desk.ScrambleKey = BuildScrambleKey();
-    Desk.InstallerLayout = true;
-    Desk.InstallTarget = dir_.path();
+    installation_.Target = dir_.path();
   }
-  void TearDown() override {
-    Env() = saved_;
-    Desk = DeskState{};
-  }
+  void TearDown() override { Env() = saved_; }
+  void ConvertEarlierIndex() { vorn::ConvertEarlierIndex(installation_); }
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   std::string Index() const { return ReadWholeFile(Path("VORNMSG.NDX")); }
@@ -126,16 +119,15 @@ class Conversion : public ::testing::Test {
   }
   // The settings a start-up of the board would load from the converted file.
   Settings LoadConverted() {
-    OpenShared(Desk.IndexHandle, Path("VORNMSG.NDX"), kOpenReadDenyNone);
-    EXPECT_EQ(LastDosError, 0);
-    LoadSettings();
-    CloseFile(Desk.IndexHandle);
-    Desk.IndexHandle = 0;
-    return Desk.Settings;
+    NeverRetry noWaiting;
+    Board store(real_, dir_.path(), BuildScrambleKey(), noWaiting);
+    EXPECT_TRUE(store.Open().ok());
+    return store.settings();
   }
   std::string Row(int row) const { return con_.RowText(row); }
 
   testing::TempDir dir_;
+  Installation installation_;
   PosixFileSystem real_;
   FaultyFiles files_{real_};
   ScreenAtKeysConsole con_;
@@ -176,7 +168,6 @@ TEST_F(Conversion, AnsweredYesBuildsTheCurrentStoreWithTheSameRecordsAndSettings
   EXPECT_EQ(asked[21].substr(11, 53), "       of The Vornwire, then answer no by pressing N.");
   EXPECT_EQ(Row(22).substr(21, 52), "Converting the index file from a previous version...");
   EXPECT_EQ(con_.KeysLeft(), 0u);
-  EXPECT_EQ(Desk.IndexHandle, 0);
   EXPECT_FALSE(Exists("VORNMSG.NEW"));
 
   const std::string converted = Index();
@@ -285,7 +276,6 @@ TEST_F(Conversion, AbandonedReadOrWriteKeepsTheEarlierIndexAndDropsTheNewFile) {
     EXPECT_FALSE(Exists("VORNMSG.NEW")) << c.code;
     EXPECT_EQ(con_.RowText(25, 77, 79), "R" + std::to_string(c.code));
     EXPECT_NE(Row(12).find("conversion was abandoned"), std::string::npos);
-    EXPECT_EQ(Desk.IndexHandle, 0);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "installer/installation.h"
 #include "platform/dos_errors.h"
 #include "platform/env.h"
@@ -52,12 +52,11 @@ bool IsExecutable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & 0100) != 0;
 }
 
-class Installation : public ::testing::Test {
+class InstallationRun : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Env();
     Env() = Platform{&files_, &con_, &host_};
-    Desk = DeskState{};
     con_.SetClock({2026, 12, 12, 9, 5, 0, 0});
     std::filesystem::create_directory(Dist(""));
     PutProgram("vornbrd", "#!/bin/sh\necho \"$#:$*\"\n");
@@ -65,10 +64,7 @@ class Installation : public ::testing::Test {
     WriteWholeFile(Dist("user-guide.md"), "# Guide\n");
     host_.executablePath = Dist("vornset");
   }
-  void TearDown() override {
-    Env() = saved_;
-    Desk = DeskState{};
-  }
+  void TearDown() override { Env() = saved_; }
 
   std::string Dist(const std::string& name) const { return dir_.File("dist/" + name); }
   void PutProgram(const std::string& name, const std::string& bytes) {
@@ -97,7 +93,7 @@ class Installation : public ::testing::Test {
   Platform saved_;
 };
 
-TEST_F(Installation, InstallsIntoANewDirectoryWithItsStartupScript) {
+TEST_F(InstallationRun, InstallsIntoANewDirectoryWithItsStartupScript) {
   const std::string target = dir_.File("srv/board");
   AnswerTarget(target + "/");  // a trailing '/' is dropped
   EXPECT_EQ(RunInstaller(), 0);
@@ -131,7 +127,7 @@ TEST_F(Installation, InstallsIntoANewDirectoryWithItsStartupScript) {
   EXPECT_FALSE(std::filesystem::exists(target + "/VORNMSG.NDX"));
 }
 
-TEST_F(Installation, StartupScriptRunsTheTargetsProgramWithTheArgumentsGiven) {
+TEST_F(InstallationRun, StartupScriptRunsTheTargetsProgramWithTheArgumentsGiven) {
   const std::string target = dir_.File("it's a $board");  // nothing in the name reaches the shell as syntax
   AnswerTarget(target);
   ASSERT_EQ(RunInstaller(), 0);
@@ -147,7 +143,7 @@ TEST_F(Installation, StartupScriptRunsTheTargetsProgramWithTheArgumentsGiven) {
   }
 }
 
-TEST_F(Installation, SecondRunUpdatesTheProgramsAndLeavesTheStoreAlone) {
+TEST_F(InstallationRun, SecondRunUpdatesTheProgramsAndLeavesTheStoreAlone) {
   const std::string target = dir_.File("board");
   std::filesystem::create_directory(target);
   WriteWholeFile(target + "/vornbrd", "old program");
@@ -162,7 +158,7 @@ TEST_F(Installation, SecondRunUpdatesTheProgramsAndLeavesTheStoreAlone) {
   EXPECT_EQ(ReadWholeFile(target + "/VORNMSG.001"), "message");
 }
 
-TEST_F(Installation, PromptsEndOnEscOrAnEmptyDriveAndAskAgainForInvalidAnswers) {
+TEST_F(InstallationRun, PromptsEndOnEscOrAnEmptyDriveAndAskAgainForInvalidAnswers) {
   struct Case {
     const char* name;
     std::string keys;
@@ -203,13 +199,13 @@ TEST(InstallTarget, IsAnAbsolutePathWithoutATrailingSlash) {
   }
 }
 
-TEST_F(Installation, MissingProgramFileStopsBeforeAnythingIsAsked) {
+TEST_F(InstallationRun, MissingProgramFileStopsBeforeAnythingIsAsked) {
   std::filesystem::remove(Dist("vornbrd"));
   EXPECT_EQ(RunInstaller(), DosFileNotFound);
   EXPECT_NE(con_.pauses.at(0)[22].find("vornbrd cannot be read (DOS error 2)"), std::string::npos);
 }
 
-TEST_F(Installation, FailedCopyKeepsTheOldFileAndGoesOnWithTheNext) {
+TEST_F(InstallationRun, FailedCopyKeepsTheOldFileAndGoesOnWithTheNext) {
   const std::string target = dir_.File("board");
   std::filesystem::create_directory(target);
   WriteWholeFile(target + "/vornbrd", "old program");
@@ -222,7 +218,7 @@ TEST_F(Installation, FailedCopyKeepsTheOldFileAndGoesOnWithTheNext) {
   EXPECT_EQ(ReadWholeFile(target + "/vornset"), "installer");
 }
 
-TEST_F(Installation, UnwritableStartupScriptEndsWithTheDosError) {
+TEST_F(InstallationRun, UnwritableStartupScriptEndsWithTheDosError) {
   const std::string target = dir_.File("board");
   files_.FailCall(FileCall::Create, 4, DosAccessDenied);  // after the three copies
   AnswerTarget(target);

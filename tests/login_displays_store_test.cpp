@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <set>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/login_displays.h"
 #include "desk/startup.h"
-#include "store/file_layer.h"
+#include "app/board_program.h"
 #include "support/fake_host.h"
 #include "support/store_fixture.h"
 
@@ -20,10 +20,10 @@ class DisplayTest : public testing::StoreTest {
     StoreTest::SetUp();
     Env().host = &host_;
     host_.executablePath = Path("vornbrd");
-    Desk.Settings.BoardTitle = "Daily Board";
+    desk().Store.settings().BoardTitle = "Daily Board";
     CreateStore();
-    Desk.BoardTitleWithThe = "the Daily Board";
-    Desk.Interactive = true;
+    desk().Session.BoardTitleWithThe = "the Daily Board";
+    desk().Session.Interactive = true;
   }
   // One announcement per letter: c current today, x expired, u waiting for
   // approval, r removed. Record i is titled "Title i".
@@ -32,8 +32,8 @@ class DisplayTest : public testing::StoreTest {
       testing::Posting p;
       p.Title = "Title " + std::to_string(CountInStore() + 1);
       if (kind == 'x') {
-        p.FirstDay = static_cast<DayNumber>(Desk.Today.Number - 10);
-        p.LastDay = static_cast<DayNumber>(Desk.Today.Number - 1);
+        p.FirstDay = static_cast<DayNumber>(desk().Session.Today.Number - 10);
+        p.LastDay = static_cast<DayNumber>(desk().Session.Today.Number - 1);
       }
       if (kind == 'u') p.Title = "\x07" + p.Title;
       if (kind == 'r') p.Title = "\x08" + p.Title;
@@ -57,9 +57,9 @@ class DisplayTest : public testing::StoreTest {
   }
   void Message(const std::string& number) {
     console_.ClearPlainOutput();
-    Desk.CommandKeyword = "MESSAGE";
-    Desk.Arguments = {"MESSAGE", number};
-    ShowSelectedAnnouncement();
+    desk().Session.CommandKeyword = "MESSAGE";
+    desk().Session.Arguments = {"MESSAGE", number};
+    ShowSelectedAnnouncement(desk());
   }
   testing::FakeHost host_;
 };
@@ -82,8 +82,8 @@ TEST_F(DisplayTest, MessageShowsTheNearestCurrentAnnouncementAtOrBelowTheNumber)
     PostPattern(c.pattern);
     Message(c.number);
     EXPECT_EQ(ShownTitle(), c.shown) << c.pattern << " " << c.number;
-    EXPECT_TRUE(Desk.DisplayShown);
-    EXPECT_TRUE(Desk.Interactive);
+    EXPECT_TRUE(desk().Session.DisplayShown);
+    EXPECT_TRUE(desk().Session.Interactive);
   }
 }
 
@@ -91,8 +91,8 @@ TEST_F(DisplayTest, ANumberBeyondTheRecordsShowsTheNotAvailableTextAndSkipsThePr
   PostPattern(std::string(30, 'c'));
   Message("40");
   EXPECT_EQ(console_.PlainOutput(), "     Announcement #40 is no longer available from the Daily Board");
-  EXPECT_FALSE(Desk.DisplayShown);
-  EXPECT_FALSE(Desk.Interactive);
+  EXPECT_FALSE(desk().Session.DisplayShown);
+  EXPECT_FALSE(desk().Session.Interactive);
 }
 
 TEST_F(DisplayTest, NoCurrentAnnouncementAtAllShowsTheNotAvailableText) {
@@ -101,7 +101,7 @@ TEST_F(DisplayTest, NoCurrentAnnouncementAtAllShowsTheNotAvailableText) {
     Message(number);
     EXPECT_EQ(console_.PlainOutput(),
               std::string("     Announcement #") + number + " is no longer available from the Daily Board");
-    EXPECT_FALSE(Desk.DisplayShown);
+    EXPECT_FALSE(desk().Session.DisplayShown);
   }
 }
 
@@ -122,9 +122,9 @@ TEST_F(DisplayTest, EveryWayOfAskingForARandomPickReachesEveryAnnouncement) {
     Message(seed % 2 ? "0" : "");
     shown.insert(ShownTitle());
     console_.ClearPlainOutput();
-    Desk.CommandKeyword = "SELECT";
-    Desk.Settings.SelectedMessage = "0";
-    ShowSelectedAnnouncement();
+    desk().Session.CommandKeyword = "SELECT";
+    desk().Store.settings().SelectedMessage = "0";
+    ShowSelectedAnnouncement(desk());
     shown.insert(ShownTitle());
   }
   EXPECT_EQ(shown, (std::set<std::string>{"Title 1", "Title 2", "Title 3", "Title 4"}));
@@ -132,10 +132,10 @@ TEST_F(DisplayTest, EveryWayOfAskingForARandomPickReachesEveryAnnouncement) {
 
 TEST_F(DisplayTest, SelectTakesItsNumberFromTheSelectedMessage) {
   PostPattern("ccxc");
-  Desk.CommandKeyword = "SELECT";
-  Desk.Arguments = {"SELECT", "1"};  // a second argument does not count for SELECT
-  Desk.Settings.SelectedMessage = "3";
-  ShowSelectedAnnouncement();
+  desk().Session.CommandKeyword = "SELECT";
+  desk().Session.Arguments = {"SELECT", "1"};  // a second argument does not count for SELECT
+  desk().Store.settings().SelectedMessage = "3";
+  ShowSelectedAnnouncement(desk());
   EXPECT_EQ(ShownTitle(), "Title 2");
 }
 
@@ -144,20 +144,20 @@ TEST_F(DisplayTest, TitlesListsTheCurrentOnesAmongTheLastTwentyThreeRecords) {
   pattern[19] = 'x';  // record 20
   pattern[29] = 'r';  // record 30
   PostPattern(pattern);
-  ShowCurrentTitles();
+  ShowCurrentTitles(desk());
   std::string expected = "          Current Announcement Titles from the Daily Board\n     " + std::string(70, '-') + "\n";
   for (int i = 18; i <= 40; ++i)
     if (i != 20 && i != 30) expected += "     Title " + std::to_string(i) + "\n";
   expected += "     " + std::string(70, '-') + "\n          Use the Daily Board program to read these announcements.\n";
   EXPECT_EQ(console_.PlainOutput(), expected);
-  EXPECT_TRUE(Desk.DisplayShown);
+  EXPECT_TRUE(desk().Session.DisplayShown);
 }
 
 TEST_F(DisplayTest, TitlesWithNothingCurrentSaysSoAndShowsNothing) {
   PostPattern("xur");
-  ShowCurrentTitles();
+  ShowCurrentTitles(desk());
   EXPECT_EQ(console_.PlainOutput(), "     No announcements are available for the Daily Board program");
-  EXPECT_FALSE(Desk.DisplayShown);
+  EXPECT_FALSE(desk().Session.DisplayShown);
 }
 
 TEST_F(DisplayTest, ApprovalIsNeededOnlyForAPowerUserWhileOneWaits) {
@@ -176,22 +176,20 @@ TEST_F(DisplayTest, ApprovalIsNeededOnlyForAPowerUserWhileOneWaits) {
   for (const auto& c : cases) {
     FreshStore();
     PostPattern(c.pattern);
-    Desk.CountRecord = ReadRecord(0);
-    Desk.Settings.ApprovalFlag = c.flag;
-    Desk.ManagementAccess = c.access;
-    Desk.ApprovalNeeded = !c.needed;
-    CheckApprovalNeeded(false);
-    EXPECT_EQ(Desk.ApprovalNeeded, c.needed) << c.flag << c.access << c.pattern;
+    desk().Store.settings().ApprovalFlag = c.flag;
+    desk().Session.ManagementAccess = c.access;
+    desk().Session.ApprovalNeeded = !c.needed;
+    CheckApprovalNeeded(desk(), false);
+    EXPECT_EQ(desk().Session.ApprovalNeeded, c.needed) << c.flag << c.access << c.pattern;
     EXPECT_EQ(console_.PlainOutput(), "");
   }
 }
 
 TEST_F(DisplayTest, TheApprovalNoticeRingsAroundItsLine) {
   PostPattern("cu");
-  Desk.CountRecord = ReadRecord(0);
-  Desk.Settings.ApprovalFlag = 'Y';
-  Desk.ManagementAccess = true;
-  CheckApprovalNeeded(true);
+  desk().Store.settings().ApprovalFlag = 'Y';
+  desk().Session.ManagementAccess = true;
+  CheckApprovalNeeded(desk(), true);
   EXPECT_EQ(console_.PlainOutput(), "           Some announcements need to be approved.     \n");
   EXPECT_EQ(console_.Bells(), 2);
 }
@@ -200,11 +198,9 @@ class KeywordTest : public DisplayTest {
  protected:
   // Runs the whole program on the store as it is on disk.
   int Run(const std::vector<std::string>& arguments, const std::string& keys) {
-    if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-    Desk = DeskState{};
     console_.ClearPlainOutput();
     console_.AddKeys(keys);
-    return RunBoard(arguments);
+    return RunBoard(dir_.path(), arguments);
   }
 };
 
@@ -228,15 +224,12 @@ TEST_F(KeywordTest, KeywordsInAnyCaseShowTheirDisplayAndLOpensTheMainMenu) {
     FakeConsole fresh;
     Env().console = &fresh;
     fresh.AddKeys(c.keys);
-    if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-    Desk = DeskState{};
-    EXPECT_EQ(RunBoard(c.arguments), 0);
+    EXPECT_EQ(RunBoard(dir_.path(), c.arguments), 0);
     const std::string name = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(fresh.KeysLeft(), 0u) << name;
     EXPECT_EQ(fresh.FullScreen(), c.menu) << name;
     EXPECT_EQ(!fresh.PlainOutput().empty(), c.shows || c.arguments.size() == 2) << name;
     EXPECT_EQ(fresh.PlainOutput().find("Press  L  to load") != std::string::npos, c.shows) << name;
-    EXPECT_EQ(Desk.IndexHandle, 0) << name;  // closed at the end
     Env().console = &console_;
   }
 }
@@ -246,7 +239,9 @@ TEST_F(KeywordTest, AnythingButAKeywordEndsAtOnceShowingNothing) {
   EXPECT_EQ(Run({"HELLO", "5"}, ""), 0);
   EXPECT_EQ(console_.PlainOutput(), "");
   EXPECT_FALSE(console_.FullScreen());
-  EXPECT_FALSE(Desk.Interactive);
+  desk().Session.Arguments = {"HELLO", "5"};
+  RunCommandLine(desk());
+  EXPECT_FALSE(desk().Session.Interactive);
 }
 
 }  // namespace

@@ -2,29 +2,26 @@
 
 #include <set>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/login_displays.h"
 #include "desk/startup.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
 #include "support/fake_host.h"
+#include "support/store_fixture.h"
 
 namespace vorn {
 namespace {
 
-class PlainOutputTest : public ::testing::Test {
+class PlainOutputTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    saved_ = Env();
-    Env().console = &con_;
+    StoreTest::SetUp();
     Env().host = &host_;
-    Desk = DeskState{};
-    Desk.LoadPromptSeconds = 20;
+    session_.LoadPromptSeconds = 20;
   }
-  void TearDown() override { Env() = saved_; }
-  FakeConsole con_;
+  FakeConsole& con_{console_};
   testing::FakeHost host_;
-  Platform saved_;
 };
 
 TEST(NumberOfText, TakesOnlyTextsThatAreWhollyANumber) {
@@ -76,7 +73,7 @@ TEST_F(WordWrapTest, LinesBreakAfterTheLastBlankWithinSeventyOneCharacters) {
   };
   for (const auto& c : cases) {
     con_.ClearPlainOutput();
-    WriteWrappedText(c.text, 3);
+    WriteWrappedText(c.text, 3, 20);
     EXPECT_EQ(con_.PlainOutput(), c.output) << c.text;
   }
 }
@@ -95,7 +92,7 @@ std::string Indented(int from, int to) {
 
 TEST_F(WordWrapTest, PausesAfterNineteenLinesThenEveryTwentyTwo) {
   con_.AddKeys("  ");  // one key for each pause
-  WriteWrappedText(NumberedLines(1, 45), 3);
+  WriteWrappedText(NumberedLines(1, 45), 3, 20);
   const std::string pause = "     \n     Press any key for more ...\n";
   EXPECT_EQ(con_.PlainOutput(), Indented(1, 19) + pause + Indented(20, 41) + pause + Indented(42, 45) + "     ");
   EXPECT_EQ(con_.KeysLeft(), 0u);
@@ -103,7 +100,7 @@ TEST_F(WordWrapTest, PausesAfterNineteenLinesThenEveryTwentyTwo) {
 }
 
 TEST_F(WordWrapTest, APauseWithoutAKeyEndsAfterAboutTwentySeconds) {
-  WriteWrappedText(NumberedLines(1, 20), 3);
+  WriteWrappedText(NumberedLines(1, 20), 3, 20);
   EXPECT_NE(con_.PlainOutput().find("Press any key for more ..."), std::string::npos);
   EXPECT_EQ(con_.ElapsedMilliseconds(), 21000);
 }
@@ -112,9 +109,9 @@ using PauseTest = PlainOutputTest;
 
 TEST_F(PauseTest, AWaitingKeyEndsThePauseAtOnce) {
   con_.AddKeys("L");
-  EXPECT_EQ(PauseForKey(), 'L');
+  EXPECT_EQ(PauseForKey(20), 'L');
   con_.AddScan(scan::F10);
-  EXPECT_EQ(PauseForKey(), 256 + scan::F10);
+  EXPECT_EQ(PauseForKey(20), 256 + scan::F10);
   EXPECT_EQ(con_.ElapsedMilliseconds(), 0);
   EXPECT_EQ(con_.KeysLeft(), 0u);
 }
@@ -131,7 +128,7 @@ TEST_F(PauseTest, WithoutAKeyGivesUpDuringTheTwentyFirstSecond) {
   };
   for (const auto& c : cases) {
     con_.SetClock(c.start);
-    EXPECT_EQ(PauseForKey(), -1);
+    EXPECT_EQ(PauseForKey(20), -1);
     EXPECT_EQ(con_.ElapsedMilliseconds(), c.waitedMs) << c.start.hour << ":" << c.start.minute;
   }
 }
@@ -139,7 +136,7 @@ TEST_F(PauseTest, WithoutAKeyGivesUpDuringTheTwentyFirstSecond) {
 TEST_F(PauseTest, NoKeyboardMeansNoWait) {
   con_.SetKeyboardAttached(false);
   con_.AddKeys("L");  // even a byte that is there is no key press
-  EXPECT_EQ(PauseForKey(), -1);
+  EXPECT_EQ(PauseForKey(20), -1);
   EXPECT_EQ(con_.ElapsedMilliseconds(), 0);
   EXPECT_EQ(con_.KeysLeft(), 1u);
 }
@@ -159,8 +156,8 @@ TEST_F(LoadPromptTest, OnlyLInEitherCaseLoadsTheProgram) {
     con_.ClearPlainOutput();
     con_.AddKeys(c.keys);
     if (c.extended) con_.AddScan('L');  // a key whose second code is the letter's
-    RunLoadPrompt();
-    EXPECT_EQ(Desk.Interactive, c.loads) << c.keys;
+    RunLoadPrompt(desk());
+    EXPECT_EQ(desk().Session.Interactive, c.loads) << c.keys;
     EXPECT_EQ(con_.PlainOutput(),
               "          Press  L  to load the program now or any other key to continue. \n");
     EXPECT_EQ(con_.KeysLeft(), 0u);
@@ -169,18 +166,18 @@ TEST_F(LoadPromptTest, OnlyLInEitherCaseLoadsTheProgram) {
 }
 
 TEST_F(LoadPromptTest, NoKeyWithinTwentySecondsEndsTheProgram) {
-  Desk.Interactive = true;
+  desk().Session.Interactive = true;
   con_.SetClock({2026, 12, 31, 23, 59, 50, 0});
-  RunLoadPrompt();
-  EXPECT_FALSE(Desk.Interactive);
+  RunLoadPrompt(desk());
+  EXPECT_FALSE(desk().Session.Interactive);
   EXPECT_EQ(con_.ElapsedMilliseconds(), 21000);
 }
 
 TEST_F(LoadPromptTest, WithoutAKeyboardTheProgramEndsAtOnce) {
-  Desk.Interactive = true;
+  desk().Session.Interactive = true;
   con_.SetKeyboardAttached(false);
-  RunLoadPrompt();
-  EXPECT_FALSE(Desk.Interactive);
+  RunLoadPrompt(desk());
+  EXPECT_FALSE(desk().Session.Interactive);
   EXPECT_EQ(con_.ElapsedMilliseconds(), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/identity.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
@@ -44,9 +44,9 @@ class CondenseKeywordTest : public testing::ManagementTest {
     EXPECT_EQ(CountInStore(), 1);
     EXPECT_EQ(ReadRecord(0).LastDay, 0);
     EXPECT_EQ(ReadRecord(1).Title, "Note 3");
-    ReadIndexRecord(1, Desk.CurrentRecord);
-    LoadAnnouncement(1);
-    EXPECT_EQ(Desk.Current.MessageTitle, "Note 3");
+    (void)board().ReadIndexRecord(1, desk().CurrentRecord);
+    desk().Store.LoadAnnouncement(1, desk().CurrentRecord, desk().Current);
+    EXPECT_EQ(desk().Current.MessageTitle, "Note 3");
     EXPECT_FALSE(MessageFileExists(2));
     EXPECT_FALSE(MessageFileExists(3));
   }
@@ -115,25 +115,12 @@ std::string OwnUserId(const std::string& directory) {
 
 // What another administrator would do with the parameters form: add a power user.
 void AddPowerUser(const std::string& directory, const std::string& userId) {
-  const Platform saved = Env();
   PosixFileSystem files;
-  FakeConsole console;
-  Env().files = &files;
-  Env().console = &console;
-  Desk = DeskState{};
-  Desk.ScrambleKey = BuildScrambleKey();
-  Desk.ProgramDir = directory;
-  Desk.MessageBaseName = "/VORNMSG.";
-  Desk.IndexPath = directory + "/VORNMSG.NDX";
-  Desk.LockingAvailable = true;
-  OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
-  ASSERT_NE(Desk.IndexHandle, 0);
-  LoadSettings();
-  Desk.Settings.PowerUserIds[1] = userId;
-  WriteSettingsHeader();
-  CloseFile(Desk.IndexHandle);
-  Desk = DeskState{};
-  Env() = saved;
+  NeverRetry noWaiting;
+  Board store(files, directory, BuildScrambleKey(), noWaiting);
+  ASSERT_TRUE(store.Open().ok());
+  store.settings().PowerUserIds[1] = userId;
+  ASSERT_TRUE(store.SaveSettings(store.settings()).ok());
 }
 
 class FirstRun : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/startup.h"
 #include "management/management_menu.h"
 #include "platform/env.h"
@@ -12,34 +12,26 @@
 namespace vorn {
 namespace {
 
-class ManagementMenuTest : public ::testing::Test {
+// No store has been saved yet in the fixture's directory.
+class ManagementMenuTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    saved_ = Env().console;
+    StoreTest::SetUp();
     Env().console = &con;
-    Desk = DeskState{};
-    FillMenuDefinitions();
-    Desk.Settings.BoardTitle = "THE VORNWIRE";
-    Desk.Settings.CompanyName = "Brackwell";
-    Desk.Settings.ClearanceType = 3;
-    Desk.Settings.SelectedMessage = "T";
-    Desk.ManagementAccess = true;
+    FillMenuDefinitions(desk());
+    desk().Store.settings().BoardTitle = "THE VORNWIRE";
+    desk().Store.settings().CompanyName = "Brackwell";
+    desk().Store.settings().ClearanceType = 3;
+    desk().Store.settings().SelectedMessage = "T";
+    desk().Session.ManagementAccess = true;
   }
-  void TearDown() override {
-    Env().console = saved_;
-    Desk = DeskState{};
-  }
-
   RecordingConsole con;
-
- private:
-  Console* saved_ = nullptr;
 };
 
 TEST_F(ManagementMenuTest, UserWithoutAccessSeesOnlyTheRefusalForTwoSeconds) {
-  Desk.ManagementAccess = false;
+  desk().Session.ManagementAccess = false;
   for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
-  ManagementMenu();  // reading a key here would stop the test program
+  ManagementMenu(desk());  // reading a key here would stop the test program
 
   ASSERT_EQ(con.Pauses().size(), 1u);
   const ScreenShot& shot = con.Pauses()[0];
@@ -53,7 +45,7 @@ TEST_F(ManagementMenuTest, UserWithoutAccessSeesOnlyTheRefusalForTwoSeconds) {
 
 TEST_F(ManagementMenuTest, MenuShowsItsHelpAndLinesAndEscLeaves) {
   con.AddKeys("\x1B");
-  ManagementMenu();
+  ManagementMenu(desk());
 
   ASSERT_EQ(con.KeyShots().size(), 1u);
   const ScreenShot& shot = con.KeyShots()[0];
@@ -68,13 +60,13 @@ TEST_F(ManagementMenuTest, MenuShowsItsHelpAndLinesAndEscLeaves) {
 }
 
 TEST_F(ManagementMenuTest, BeforeTheFirstSaveEveryLineButSetShowsTheNoticeForSixSeconds) {
-  Desk.ParametersNotSet = true;
+  ASSERT_TRUE(board().ParametersNotSet());
   for (const char letter : std::string("EpaRc")) {
     SCOPED_TRACE(std::string(1, letter));
     con.ForgetShots();
     con.SetClock({});
     con.AddKeys(std::string(1, letter) + "q");
-    ManagementMenu();
+    ManagementMenu(desk());
 
     ASSERT_EQ(con.Pauses().size(), 1u);
     const ScreenShot& shot = con.Pauses()[0];
@@ -89,14 +81,14 @@ TEST_F(ManagementMenuTest, BeforeTheFirstSaveEveryLineButSetShowsTheNoticeForSix
 }
 
 TEST_F(ManagementMenuTest, SetRunsTheParametersFormEvenBeforeTheFirstSave) {
-  Desk.ParametersNotSet = true;
+  ASSERT_TRUE(board().ParametersNotSet());
   con.AddKeys("s\x1Bq");  // ESC in the form's first field leaves it unsaved
-  ManagementMenu();
+  ManagementMenu(desk());
 
   ASSERT_EQ(con.KeyShots().size(), 3u);
   EXPECT_EQ(con.KeyShots()[1].At(2, 10, 28), "Company:  Brackwell");
   EXPECT_TRUE(con.Pauses().empty());
-  EXPECT_TRUE(Desk.ParametersNotSet);
+  EXPECT_TRUE(desk().Store.ParametersNotSet());
 }
 
 // A first run on a real directory: no index file until the parameters are saved.
@@ -105,9 +97,9 @@ class FirstRunMenuTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Env().console = &con;
-    FillMenuDefinitions();
-    Desk.ManagementAccess = true;
-    Desk.Interactive = true;
+    FillMenuDefinitions(desk());
+    desk().Session.ManagementAccess = true;
+    desk().Session.Interactive = true;
   }
   RecordingConsole con;
 };
@@ -115,12 +107,12 @@ class FirstRunMenuTest : public testing::StoreTest {
 TEST_F(FirstRunMenuTest, AfterTheFirstSaveTheOtherLinesRunAtTheNextPass) {
   // C shows the notice; S saves; C now condenses (its notice of work stands on row 21).
   con.AddKeys("C" + std::string("s") + std::string(15, '\r') + "S\r" + "c" + "q");
-  ManagementMenu();
+  ManagementMenu(desk());
 
   ASSERT_EQ(con.Pauses().size(), 2u);
   EXPECT_EQ(con.Pauses()[0].waitMs, 6000);
   EXPECT_EQ(con.Pauses()[1].waitMs, 1500);  // values recorded
-  EXPECT_FALSE(Desk.ParametersNotSet);
+  EXPECT_FALSE(desk().Store.ParametersNotSet());
   EXPECT_EQ(CountInStore(), 0);
   EXPECT_EQ(con.KeysLeft(), 0u);
 }

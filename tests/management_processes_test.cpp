@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "management/approval.h"
 #include "management/condense.h"
 #include "management/parameters.h"
@@ -79,7 +79,7 @@ class ManagementProcesses : public testing::ManagementTest {
     const pid_t child = fork();
     if (child == 0) {
       EndingFiles files(files_, 1);
-      Env().files = &files;
+      UseFiles(files);
       update();
       _exit(0);  // not reached while the request is honoured
     }
@@ -89,9 +89,9 @@ class ManagementProcesses : public testing::ManagementTest {
   }
 
   std::string MessageTitleOf(int16_t n) {
-    ReadIndexRecord(n, Desk.CurrentRecord);
-    LoadAnnouncement(n);
-    return Desk.Current.MessageTitle;
+    (void)board().ReadIndexRecord(n, desk().CurrentRecord);
+    desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
+    return desk().Current.MessageTitle;
   }
 
   int toChild_[2] = {-1, -1};
@@ -108,9 +108,8 @@ TEST_F(ManagementProcesses, AppendDuringTheCondenseWaitsAndLandsBehindTheCondens
     // Another station with its own open of the index file.
     PosixFileSystem station;
     StationConsole console(toParent_[1]);
-    Env().files = &station;
     Env().console = &console;
-    OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
+    UseFiles(station);
     Receive(toChild_[0]);
     Post({.Owner = "SRV/LATE", .Title = "Late news", .Text = "Just in.\r\n"});
     _exit(console.waited ? 0 : 4);
@@ -124,7 +123,7 @@ TEST_F(ManagementProcesses, AppendDuringTheCondenseWaitsAndLandsBehindTheCondens
     ASSERT_TRUE(Send(toChild_[1], 'g'));
     stationSaw = Receive(toParent_[0]);
   };
-  CondenseStore();
+  CondenseStore(desk());
 
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -143,26 +142,27 @@ TEST_F(ManagementProcesses, AppendDuringTheCondenseWaitsAndLandsBehindTheCondens
 TEST_F(ManagementProcesses, EndRequestedDuringTheCondenseWaitsUntilThePassIsCommitted) {
   PostNotes(5);
   RemoveOnDisk({2, 4});
-  Desk.Settings.SelectedMessage = "5";
-  Desk.Interactive = false;
+  desk().Store.settings().SelectedMessage = "5";
+  ASSERT_TRUE(board().SaveSettings(board().settings()).ok());
+  desk().Session.Interactive = false;
   con.SetKeyboardAttached(false);
 
-  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([] { CondenseStore(); }), EndingFiles::kEndCode);
+  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([this] { CondenseStore(desk()); }), EndingFiles::kEndCode);
 
   EXPECT_EQ(CountInStore(), 3);
   EXPECT_EQ(ReadRecord(3).Title, "Note 5");
   EXPECT_EQ(MessageTitleOf(3), "Note 5");
   EXPECT_FALSE(MessageFileExists(4));
-  LoadSettings();
-  EXPECT_EQ(Desk.Settings.SelectedMessage, "3");
+  Reopen();
+  EXPECT_EQ(desk().Store.settings().SelectedMessage, "3");
 }
 
 TEST_F(ManagementProcesses, EndRequestedDuringARemovalWaitsUntilTheRecordIsMarked) {
   PostNotes(1);
-  SetLastDayOnDisk(1, static_cast<DayNumber>(Desk.Today.Number - 1));
-  Desk.Interactive = false;
+  SetLastDayOnDisk(1, static_cast<DayNumber>(desk().Session.Today.Number - 1));
+  desk().Session.Interactive = false;
 
-  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([] { RemoveOldAnnouncements(); }), EndingFiles::kEndCode);
+  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([this] { RemoveOldAnnouncements(desk()); }), EndingFiles::kEndCode);
 
   EXPECT_EQ(ReadRecord(0).LastDay, 1);
   EXPECT_EQ(ReadRecord(1).Title, std::string(1, RemovedMark) + "Note 1");
@@ -171,10 +171,10 @@ TEST_F(ManagementProcesses, EndRequestedDuringARemovalWaitsUntilTheRecordIsMarke
 TEST_F(ManagementProcesses, EndRequestedDuringTheSettingsSaveWaitsUntilTheCountRecordIsWritten) {
   con.AddKeys(std::string("\r") + std::string(12, '\b') + "NEW BOARD" + std::string(14, '\r') + "s\r");
 
-  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([] { SetInitialParameters(); }), EndingFiles::kEndCode);
+  EXPECT_EQ(ExitCodeOfUpdateEndedAtFirstWrite([this] { SetInitialParameters(desk()); }), EndingFiles::kEndCode);
 
-  LoadSettings();
-  EXPECT_EQ(Desk.Settings.BoardTitle, "NEW BOARD");  // kept in the count record, written last
+  Reopen();
+  EXPECT_EQ(desk().Store.settings().BoardTitle, "NEW BOARD");  // kept in the count record, written last
 }
 
 }  // namespace

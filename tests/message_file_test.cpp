@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/dos_errors.h"
 #include "store/message_file.h"
 #include "store/scramble.h"
@@ -17,10 +16,9 @@ namespace {
 using testing::ReadWholeFile;
 using testing::WriteWholeFile;
 
-std::string Scrambled(std::string s) {
-  ScrambleString(s);
-  return s;
-}
+const std::string kKey = BuildScrambleKey();
+
+std::string Scrambled(std::string s) { return vorn::Scrambled(std::move(s), kKey); }
 
 std::string Counted(const std::string& plain) { return std::string(1, static_cast<char>(plain.size())) + Scrambled(plain); }
 
@@ -30,11 +28,17 @@ class MessageFiles : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    Desk.CurrentRecord = IndexRecord{"NET/ANN", 4814, 4828, "\x07Picnic", ""};
+    CreateStore();
+    desk().CurrentRecord = IndexRecord{"NET/ANN", 4814, 4828, "\x07Picnic", ""};
   }
+  // Writes message file n (and record n) from the current announcement, as a change does.
+  void WriteMessageFile(int32_t n) {
+    ASSERT_TRUE(board().ChangeAnnouncement(n, desk().CurrentRecord, desk().Current).ok());
+  }
+  std::string Image(const std::string& owner) { return EncodeMessageFile(desk().Current, owner, kKey); }
   void SetCurrent(const std::string& name, const std::string& phone, const std::string& first, const std::string& last,
                   const std::string& title, const std::string& text) {
-    Announcement& a = Desk.Current;
+    Announcement& a = desk().Current;
     a.FullName = name;
     a.OwnerId = "not written";
     a.Phone = phone;
@@ -45,7 +49,7 @@ class MessageFiles : public testing::StoreTest {
     a.TextLength = static_cast<int16_t>(text.size());
   }
   void ExpectNotAvailable() {
-    const Announcement& a = Desk.Current;
+    const Announcement& a = desk().Current;
     EXPECT_EQ(a.FullName, "");
     EXPECT_EQ(a.Phone, "");
     EXPECT_EQ(a.OwnerId, "NET/ANN");
@@ -58,42 +62,40 @@ class MessageFiles : public testing::StoreTest {
 };
 
 TEST_F(MessageFiles, NamesCarryTheRecordNumberInAtLeastThreeDigits) {
-  const std::string dir = Desk.ProgramDir;
-  EXPECT_EQ(MessageFileName(7), dir + "/VORNMSG.007");
-  EXPECT_EQ(MessageFileName(45), dir + "/VORNMSG.045");
-  EXPECT_EQ(MessageFileName(123), dir + "/VORNMSG.123");
-  EXPECT_EQ(MessageFileName(999), dir + "/VORNMSG.999");
-  EXPECT_EQ(MessageFileName(1000), dir + "/VORNMSG.1000");
-  Desk.ProgramDir = "";
-  Desk.MessageBaseName = "VORNMSG.";
-  EXPECT_EQ(MessageFileName(7), "VORNMSG.007");
+  const std::string dir = dir_.path();
+  EXPECT_EQ(board().MessageFileName(7), dir + "/VORNMSG.007");
+  EXPECT_EQ(board().MessageFileName(45), dir + "/VORNMSG.045");
+  EXPECT_EQ(board().MessageFileName(123), dir + "/VORNMSG.123");
+  EXPECT_EQ(board().MessageFileName(999), dir + "/VORNMSG.999");
+  EXPECT_EQ(board().MessageFileName(1000), dir + "/VORNMSG.1000");
+  EXPECT_EQ(vorn::MessageFileName("", 7), "VORNMSG.007");
 }
 
 TEST_F(MessageFiles, EmptyAnnouncementIsFifteenBytes) {
-  Desk.CurrentRecord.Owner = "";
+  desk().CurrentRecord.Owner = "";
   SetCurrent("", "", "", "", "", "");
   WriteMessageFile(1);
   EXPECT_EQ(MessageBytes(1), std::string("0011") + std::string(6, '\0') + "00000");
 }
 
 TEST_F(MessageFiles, WorkedExampleHasHeaderLength52AndIs368BytesLong) {
-  Desk.CurrentRecord.Owner = "SERVER/JANE";  // 11 characters
+  desk().CurrentRecord.Owner = "SERVER/JANE";  // 11 characters
   const std::string text(312, 't');
   SetCurrent("Jane Po", "", "3/6/1993", "3/20/1993", "Picnic", text);
   WriteMessageFile(12);
   const std::string expected = "0052" + Counted("Jane Po") + Counted("SERVER/JANE") + Counted("") + Counted("3/6/1993") +
                                Counted("3/20/1993") + Counted("Picnic") + "00312" + Scrambled(text);
   EXPECT_EQ(MessageBytes(12), expected);
+  EXPECT_EQ(Image("SERVER/JANE"), expected);
   EXPECT_EQ(expected.size(), 368u);
   // The caller's announcement stays plain.
-  EXPECT_EQ(TextOf(Desk.Current), text);
-  EXPECT_EQ(Desk.Current.FullName, "Jane Po");
+  EXPECT_EQ(TextOf(desk().Current), text);
+  EXPECT_EQ(desk().Current.FullName, "Jane Po");
 }
 
 TEST_F(MessageFiles, ScramblingMakesAFieldEqualToTheKeyZeroBytes) {
-  SetCurrent(Desk.ScrambleKey.substr(0, 10), "", "", "", "", std::string(4000, 'x'));
-  WriteMessageFile(3);
-  const std::string bytes = MessageBytes(3);
+  SetCurrent(kKey.substr(0, 10), "", "", "", "", std::string(4000, 'x'));
+  const std::string bytes = Image("NET/ANN");
   EXPECT_EQ(bytes.substr(4, 11), std::string(1, '\x0A') + std::string(10, '\0'));
   EXPECT_EQ(bytes.substr(bytes.size() - 4005, 5), "04000");
 }
@@ -102,9 +104,9 @@ TEST_F(MessageFiles, WrittenAnnouncementLoadsBackWithTheRecordsOwner) {
   const std::string text = "First line\r\nSecond line \xE1\xFF\x00 end\r\n";
   SetCurrent("Jane Po", "555-0123", "3/6/1993", "3/20/1993", "Picnic", text);
   WriteMessageFile(2);
-  Desk.Current = Announcement{};
-  LoadAnnouncement(2);
-  const Announcement& a = Desk.Current;
+  desk().Current = Announcement{};
+  desk().Store.LoadAnnouncement(2, desk().CurrentRecord, desk().Current);
+  const Announcement& a = desk().Current;
   EXPECT_EQ(a.FullName, "Jane Po");
   EXPECT_EQ(a.OwnerId, "NET/ANN");
   EXPECT_EQ(a.Phone, "555-0123");
@@ -126,23 +128,23 @@ TEST_F(MessageFiles, RewritingReplacesTheFileAndLeavesNothingBeside) {
   WriteMessageFile(5);
   SetCurrent("New", "", "", "", "New", "new");
   WriteMessageFile(5);
-  LoadAnnouncement(5);
-  EXPECT_EQ(Desk.Current.FullName, "New");
-  EXPECT_EQ(TextOf(Desk.Current), "new");
+  desk().Store.LoadAnnouncement(5, desk().CurrentRecord, desk().Current);
+  EXPECT_EQ(desk().Current.FullName, "New");
+  EXPECT_EQ(TextOf(desk().Current), "new");
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
     ++files;
-    EXPECT_EQ(entry.path().filename(), "VORNMSG.005");
+    EXPECT_TRUE(entry.path().filename() == "VORNMSG.005" || entry.path().filename() == "VORNMSG.NDX");
   }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(files, 2);
 }
 
 TEST_F(MessageFiles, MissingOrUnopenableFileShowsTheRecordWithTheNotAvailableText) {
-  LoadAnnouncement(8);
+  desk().Store.LoadAnnouncement(8, desk().CurrentRecord, desk().Current);
   ExpectNotAvailable();
-  EXPECT_EQ(Desk.Current.FirstDate.Number, 4814);
+  EXPECT_EQ(desk().Current.FirstDate.Number, 4814);
   std::filesystem::create_directory(MessageFileName(9));  // opening it is refused with 5
-  LoadAnnouncement(9);
+  desk().Store.LoadAnnouncement(9, desk().CurrentRecord, desk().Current);
   ExpectNotAvailable();
 }
 
@@ -178,24 +180,16 @@ TEST_F(MessageFiles, DamagedFilesNeverOverrunTheTextBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteWholeFile(MessageFileName(4), c.bytes);
-    Desk.Current = Announcement{};
-    LoadAnnouncement(4);
+    desk().Current = Announcement{};
+    desk().Store.LoadAnnouncement(4, desk().CurrentRecord, desk().Current);
     if (c.available) {
-      EXPECT_EQ(Desk.Current.FullName, "Jane");
-      EXPECT_EQ(Desk.Current.MessageTitle, "Picnic");
-      EXPECT_EQ(TextOf(Desk.Current), c.text);
+      EXPECT_EQ(desk().Current.FullName, "Jane");
+      EXPECT_EQ(desk().Current.MessageTitle, "Picnic");
+      EXPECT_EQ(TextOf(desk().Current), c.text);
     } else {
       ExpectNotAvailable();
     }
   }
-}
-
-using MessageFilesDeathTest = MessageFiles;
-
-TEST_F(MessageFilesDeathTest, FailingToWriteEndsTheProgramWithTheDosError) {
-  SetCurrent("Jane", "", "", "", "Picnic", "text");
-  Desk.ProgramDir = Path("gone");
-  EXPECT_EXIT(WriteMessageFile(1), ::testing::ExitedWithCode(DosFileNotFound), "DOS error 2");
 }
 
 }  // namespace

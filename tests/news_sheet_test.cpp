@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "platform/faulty_files.h"
 #include "store/calendar.h"
 #include "store/file_layer.h"
@@ -64,21 +64,21 @@ class NewsSheetTest : public StoreTest {
     StoreTest::SetUp();
     Env().files = &sheetFiles_;
     CreateStore();
-    Desk.Settings.BoardTitle = "Staff News";
-    today_ = Desk.Today.Number;
+    desk().Store.settings().BoardTitle = "Staff News";
+    today_ = desk().Session.Today.Number;
     publishing_ = static_cast<DayNumber>(today_ + 2);  // the distribution date, Monday 12/14/2026
   }
 
   void SetTitle(int16_t n, const std::string& title) {
     IndexRecord record = ReadRecord(n);
     record.Title = title;
-    WriteIndexRecord(n, record);
+    WriteRecord(n, record);
   }
 
   // Publishes with the proposed name (VORN.DOC), the proposed date and `version`.
   std::string Publish(const std::string& version) {
     console_.AddKeys("\r\r" + version + "\r");
-    PublishNewsSheet();
+    PublishNewsSheet(desk());
     EXPECT_EQ(console_.KeysLeft(), 0u);
     return ReadWholeFile(Path("VORN.DOC"));
   }
@@ -247,7 +247,7 @@ TEST_F(NewsSheetTest, EscapeWhileWritingStopsAfterTheRecordAtWhichItIsRead) {
   console_.AddKeys("\r\rW\r");
   console_.AddScan(0x3B);
   console_.AddKeys("x\x1B");
-  PublishNewsSheet();
+  PublishNewsSheet(desk());
   EXPECT_EQ(console_.KeysLeft(), 0u);
   EXPECT_EQ(ReadWholeFile(Path("VORN.DOC")), "\r\n" + kHeading +
                                                  "\r\n\r\n&%First\r\n\r\nOne.\r\n\r\n&%Second\r\n\r\nTwo.\r\n\r\n"
@@ -255,7 +255,7 @@ TEST_F(NewsSheetTest, EscapeWhileWritingStopsAfterTheRecordAtWhichItIsRead) {
 
   // The plain version is closed with its form feed after an ESC too.
   console_.AddKeys("\r\rP\r\x1B");
-  PublishNewsSheet();
+  PublishNewsSheet(desk());
   EXPECT_EQ(ReadWholeFile(Path("VORN.DOC")),
             "\r\n" + kHeading + "\r\n\r\n       First\r\n\r\n       One.\r\n" + kSeparator + "\x0C");
 }
@@ -280,7 +280,7 @@ TEST_F(NewsSheetTest, EscapeAtAnyQuestionLeavesNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     console_.AddKeys(c.keys);
-    PublishNewsSheet();
+    PublishNewsSheet(desk());
     EXPECT_EQ(console_.KeysLeft(), 0u);
     EXPECT_EQ(console_.RowText(c.row, c.column, c.column + static_cast<int>(c.shown.size()) - 1), c.shown);
     EXPECT_FALSE(std::filesystem::exists(Path("VORN.DOC")));
@@ -295,12 +295,12 @@ TEST_F(NewsSheetTest, ThePickerStartsOnTheDistributionDateOrOnTodayWithoutOne) {
   const Case cases[] = {{1, "12/14/2026"}, {9, "12/12/2026"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distributionDay);
-    Desk.Settings.DistributionDay = c.distributionDay;
+    desk().Store.settings().DistributionDay = c.distributionDay;
     console_.AddKeys("\r\r\x1B");
-    PublishNewsSheet();
+    PublishNewsSheet(desk());
     EXPECT_EQ(console_.RowText(17, 39, 48), c.date);
     console_.AddKeys("\r\rP\r");
-    PublishNewsSheet();
+    PublishNewsSheet(desk());
     const std::string sheet = ReadWholeFile(Path("VORN.DOC"));
     EXPECT_EQ(sheet.substr(2, 77), kHeading.substr(0, 67) + c.date);
   }
@@ -314,7 +314,7 @@ TEST_F(NewsSheetTest, ThePickedDateChoosesTheAnnouncementsAndHeadsTheSheet) {
   console_.AddScan(0x4D);     // RIGHT: a week later, 12/21/2026
   console_.AddKeys("\x08\r");  // BACKSPACE: a day earlier, 12/20/2026
   console_.AddKeys("w\r");
-  PublishNewsSheet();
+  PublishNewsSheet(desk());
   const std::string sheet = ReadWholeFile(Path("VORN.DOC"));
   EXPECT_EQ(sheet.substr(0, 79), "\r\n" + kHeading.substr(0, 67) + "12/20/2026");
   EXPECT_EQ(sheet.find("This week"), std::string::npos);
@@ -337,7 +337,7 @@ TEST_F(NewsSheetTest, TheNameFieldProposesTheCurrentDirectoryAndTakesATypedName)
     sheetFiles_.cwd = c.cwd;
     EXPECT_EQ(ProposedNewsSheetName(), c.proposed);
     console_.AddKeys("\x1B");
-    PublishNewsSheet();
+    PublishNewsSheet(desk());
     EXPECT_EQ(console_.RowText(15, 33, 62), (c.proposed + std::string(30, ' ')).substr(0, 30));
   }
 
@@ -346,7 +346,7 @@ TEST_F(NewsSheetTest, TheNameFieldProposesTheCurrentDirectoryAndTakesATypedName)
   console_.AddKeys("\r");
   console_.AddScan(0x48);
   console_.AddKeys(std::string(8, '\x08') + "\r" + "B.DOC\r\rp\r");
-  PublishNewsSheet();
+  PublishNewsSheet(desk());
   EXPECT_EQ(console_.KeysLeft(), 0u);
   EXPECT_TRUE(std::filesystem::exists(Path("B.DOC")));
   EXPECT_FALSE(std::filesystem::exists(Path("VORN.DOC")));
@@ -357,11 +357,15 @@ TEST_F(NewsSheetTest, TheStoreFilesAreNeverOverwritten) {
     const char* name;
     bool store;
   };
+  // Decided by what the name leads to: the store's own names in its directory; the
+  // same names elsewhere are other files. Names are typed here in the store's directory.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
   const Case cases[] = {
-      {"VORNMSG.NDX", true}, {"/srv/board/vornmsg.001", true}, {"VORNMSG.", true},
-      {"VORN.DOC", false},   {"VORNMSG", false},               {"VORNMSG.NDX/x", false},
+      {"VORNMSG.NDX", true},  {"vornmsg.001", true},   {"VORNMSG.", true}, {"/srv/board/vornmsg.001", false},
+      {"VORN.DOC", false},    {"VORNMSG", false},      {"VORNMSG.NDX/x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(NamesStoreFile(c.name), c.store) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(board().IsOwnFile(c.name), c.store) << c.name;
 
   // Names typed relative to the store's directory are refused for two seconds
   // each, and the name field is asked again.
@@ -369,12 +373,13 @@ TEST_F(NewsSheetTest, TheStoreFilesAreNeverOverwritten) {
   const std::string index = IndexBytes();
   const std::string message = MessageBytes(1);
   console_.AddKeys(std::string(8, '\x08') + "VORNMSG.NDX\r" + std::string(11, '\x08') + "vornmsg.001\r\x1B");
-  PublishNewsSheet();
+  PublishNewsSheet(desk());
   EXPECT_EQ(console_.KeysLeft(), 0u);
   EXPECT_EQ(console_.ElapsedMilliseconds(), 4000);
   EXPECT_EQ(console_.RowText(21, 10, 56), "Enter the information requested for each field.");
   EXPECT_EQ(IndexBytes(), index);
   EXPECT_EQ(MessageBytes(1), message);
+  std::filesystem::current_path(before);
 }
 
 TEST(NewsSheetProposal, UsesTheRealCurrentDirectory) {
@@ -394,18 +399,18 @@ TEST_F(NewsSheetDeathTest, FailuresOnTheSheetFileEndTheProgramWithTheirCode) {
   Post();
   struct Case {
     FileCall call;
-    int nth;  // the sheet's own call: the message file is closed before the sheet
+    int nth;  // the sheet's own call (the store's files are not on this file system)
     uint16_t code;
   };
   const Case cases[] = {{FileCall::Create, 1, DosAccessDenied},
                         {FileCall::Write, 1, DosDiskFull},
-                        {FileCall::Close, 2, DosWriteFault}};
+                        {FileCall::Close, 1, DosWriteFault}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call));
     sheetFiles_.ClearFaults();
     sheetFiles_.FailCall(c.call, c.nth, c.code);
     console_.AddKeys("\r\rP\r");
-    EXPECT_EXIT(PublishNewsSheet(), ::testing::ExitedWithCode(c.code), "DOS error " + std::to_string(c.code));
+    EXPECT_EXIT(PublishNewsSheet(desk()), ::testing::ExitedWithCode(c.code), "DOS error " + std::to_string(c.code));
     sheetFiles_.ClearFaults();
     while (console_.KeysLeft() > 0) console_.ReadKey();
   }

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "management/parameters.h"
 #include "platform/env.h"
-#include "store/file_layer.h"
 #include "store/settings_header.h"
 #include "support/management_fixture.h"
 #include "support/recording_console.h"
@@ -36,13 +35,13 @@ struct Keys {
   Keys& Type(const std::string& text) { bytes += text; return *this; }
 };
 
-class ParametersFormTest : public ::testing::Test {
+// The form over settings in memory; nothing is saved in these tests.
+class ParametersFormTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    saved_ = Env().console;
+    StoreTest::SetUp();
     Env().console = &con;
-    Desk = DeskState{};
-    Settings& s = Desk.Settings;
+    Settings& s = board().settings();
     s.BoardTitle = "THE VORNWIRE";
     s.CompanyName = "Brackwell";
     s.DistributionDay = 1;
@@ -56,14 +55,9 @@ class ParametersFormTest : public ::testing::Test {
     s.PowerUserIds[0] = "SRV/ADMIN";
     original = s;
   }
-  void TearDown() override {
-    Env().console = saved_;
-    Desk = DeskState{};
-  }
-
   void Run(const Keys& keys) {
     con.AddKeys(keys.bytes);
-    SetInitialParameters();
+    SetInitialParameters(desk());
     EXPECT_EQ(con.KeysLeft(), 0u);
   }
 
@@ -76,7 +70,7 @@ class ParametersFormTest : public ::testing::Test {
   }
 
   void ExpectSettingsUnchanged() const {
-    const Settings& s = Desk.Settings;
+    const Settings& s = desk().Store.settings();
     EXPECT_EQ(s.CompanyName, original.CompanyName);
     EXPECT_EQ(s.BoardTitle, original.BoardTitle);
     EXPECT_EQ(s.DistributionDay, original.DistributionDay);
@@ -89,13 +83,10 @@ class ParametersFormTest : public ::testing::Test {
 
   RecordingConsole con;
   Settings original;
-
- private:
-  Console* saved_ = nullptr;
 };
 
 TEST_F(ParametersFormTest, FormShowsLabelsAndCurrentValuesAtTheirPlaces) {
-  Desk.Settings.PublicUserIds[1] = "SRV/GUEST";
+  desk().Store.settings().PublicUserIds[1] = "SRV/GUEST";
   Run(Keys().Esc());
   const ScreenShot& shot = con.KeyShots().at(0);
   EXPECT_EQ(shot.At(2, 10, 28), "Company:  Brackwell");
@@ -156,7 +147,7 @@ TEST_F(ParametersFormTest, HomeDriveIsAskedOnlyForClearanceTypeTwo) {
   } cases[] = {{"1", false}, {"2", true}, {"3", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    Desk.Settings.HomeDrive = "H:";
+    desk().Store.settings().HomeDrive = "H:";
     con.ForgetShots();
     Run(Keys().Enter(7).Erase(1).Type(c.type).Enter().Esc());
     const ScreenShot& last = con.KeyShots().back();
@@ -213,17 +204,17 @@ class ParametersSaveTest : public testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();  // a first run: no index file yet
     Env().console = &con;
-    Desk.Settings.PowerUserIds[0] = "SRV/ADMIN";
+    desk().Store.settings().PowerUserIds[0] = "SRV/ADMIN";
   }
   void Run(const Keys& keys) {
     con.AddKeys(keys.bytes);
-    SetInitialParameters();
+    SetInitialParameters(desk());
     EXPECT_EQ(con.KeysLeft(), 0u);
   }
   // Settings as the next start-up loads them from disk.
   Settings Reloaded() {
-    LoadSettings();
-    return Desk.Settings;
+    Reopen();
+    return board().settings();
   }
 
   RecordingConsole con;
@@ -232,7 +223,7 @@ class ParametersSaveTest : public testing::StoreTest {
 TEST_F(ParametersSaveTest, FirstSaveCreatesTheStoreWithNoAnnouncements) {
   Run(Keys().Enter(15).Type("S\r"));
 
-  EXPECT_FALSE(Desk.ParametersNotSet);
+  EXPECT_FALSE(desk().Store.ParametersNotSet());
   EXPECT_EQ(IndexBytes().size(), 8u * 120);
   EXPECT_EQ(ReadRecord(0).FirstDay, 0);
   EXPECT_EQ(ReadRecord(0).LastDay, 0);
@@ -249,8 +240,8 @@ TEST_F(ParametersSaveTest, LeavingWithoutSavingOnAFirstRunMakesNoStore) {
   const std::string answers[] = {"q\r", "\x1B"};
   for (const std::string& answer : answers) {
     Run(Keys().Enter(15).Type(answer));
-    EXPECT_TRUE(Desk.ParametersNotSet);
-    EXPECT_FALSE(files_.Exists(Desk.IndexPath));
+    EXPECT_TRUE(desk().Store.ParametersNotSet());
+    EXPECT_FALSE(files_.Exists(desk().Store.IndexPath()));
   }
 }
 
@@ -292,8 +283,8 @@ TEST_F(ParametersSaveTest, NumberFieldsThatAreNotNumbersAreStoredAsZeroAndTheSch
   EXPECT_EQ(s.CutoffDay, 6);
   EXPECT_EQ(s.CutoffHour, 0);
   // Today is Saturday at 9:00: this week's cutoff (Saturday 0:00) has passed.
-  EXPECT_EQ(Desk.CollectionDay.Number, Desk.Today.Number + 7);
-  EXPECT_EQ(Desk.DistributionDate.Weekday, 0);
+  EXPECT_EQ(desk().Session.CollectionDay.Number, desk().Session.Today.Number + 7);
+  EXPECT_EQ(desk().Session.DistributionDate.Weekday, 0);
 }
 
 TEST_F(ParametersSaveTest, LaterSaveKeepsCountsThatOthersChangedMeanwhile) {

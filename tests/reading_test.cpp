@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/reading.h"
 #include "support/desk_user_fixture.h"
 
@@ -38,26 +38,25 @@ TEST(IsCurrent, TodayMustLieInThePeriodAndTheTitleMustCarryNoMark) {
       {"empty title", kToday, kToday, "", true},
       {"empty title out of its period", kToday + 1, kToday + 1, "", false},
   };
-  Desk.Today.Number = kToday;
   for (const CurrentCase& c : cases) {
     IndexRecord record;
     record.FirstDay = c.firstDay;
     record.LastDay = c.lastDay;
     record.Title = c.title;
-    EXPECT_EQ(IsCurrent(record), c.current) << c.name;
+    EXPECT_EQ(IsCurrent(record, kToday), c.current) << c.name;
   }
 }
 
 TEST(IsCurrent, DaysCompareAsUnsignedNumbers) {
-  Desk.Today.Number = 40000;  // above 32767: a signed comparison would get these wrong
+  const DayNumber today = 40000;  // above 32767: a signed comparison would get these wrong
   IndexRecord record;
   record.Title = "Late in the calendar";
   record.FirstDay = 39999;
   record.LastDay = 65535;
-  EXPECT_TRUE(IsCurrent(record));
+  EXPECT_TRUE(IsCurrent(record, today));
   record.FirstDay = 0;
   record.LastDay = 32767;
-  EXPECT_FALSE(IsCurrent(record));
+  EXPECT_FALSE(IsCurrent(record, today));
 }
 
 // ---- Browse ----
@@ -79,7 +78,7 @@ class BrowseTest : public testing::DeskUserTest {
  protected:
   // The titles on the page, the highlighted one in brackets: "01 [02] 03".
   std::string Page() const {
-    const uint8_t inverse = static_cast<uint8_t>(Desk.NormalColour << 4 | Desk.BackgroundColour);
+    const uint8_t inverse = static_cast<uint8_t>(style_.NormalColour << 4 | style_.BackgroundColour);
     std::string page;
     for (int row = 10; row <= 18; ++row) {
       const std::string title = Row(row, 20, 59);
@@ -155,7 +154,7 @@ TEST_P(BrowsePaging, PageAndHighlightFollowTheKeys) {
     checkAt.push_back(keys);
   }
   Keys("<Esc>");
-  BrowseTitles();
+  BrowseTitles(desk());
   ASSERT_EQ(Noted().size(), keys + 1);
   for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(Noted()[checkAt[i]], c.steps[i].page) << "step " << i;
   EXPECT_EQ(con_.KeysLeft(), 0u);
@@ -171,7 +170,7 @@ TEST_F(BrowseTest, ShowsTheBoardTitleAndTheKeysWithTheCursorBesideTheHighlight) 
            std::to_string(con_.WhereY());
   });
   Keys("<D><Esc>");
-  BrowseTitles();
+  BrowseTitles(desk());
   const std::string screen =
       "THE VORNWIRE|Announcement Titles|Press the ARROW keys to highlight an announcement|"
       "Press PAGE UP or PAGE DOWN to scroll|Press ENTER to read the highlighted announcement|"
@@ -181,13 +180,13 @@ TEST_F(BrowseTest, ShowsTheBoardTitleAndTheKeysWithTheCursorBesideTheHighlight) 
 
 TEST_F(BrowseTest, WithNothingCurrentItSaysSoAndReadsNoKey) {
   PostPattern("fur");
-  BrowseTitles();
+  BrowseTitles(desk());
   EXPECT_EQ(con_.ElapsedMilliseconds(), 1500);
   EXPECT_EQ(HelpBox(), "|||");  // the notice is cleared again after its time
 }
 
 TEST_F(BrowseTest, WithAnEmptyStoreItSaysSoAndReadsNoKey) {
-  BrowseTitles();
+  BrowseTitles(desk());
   EXPECT_EQ(con_.ElapsedMilliseconds(), 1500);
 }
 
@@ -220,7 +219,7 @@ TEST_P(ViewWalk, ShowsTheCurrentAnnouncementsInRecordOrder) {
   NoteAtEveryKey([this] { return MsgShown(); });
   Keys(c.keys);
   if (c.leaveWithEsc) Keys("<Esc>");
-  ViewAnnouncements();
+  ViewAnnouncements(desk());
   std::vector<std::string> expected;
   for (int n : c.shown) expected.push_back("Msg " + std::to_string(n));
   EXPECT_EQ(Noted(), expected);
@@ -241,7 +240,7 @@ TEST_F(ViewTest, ShowsTheTitleCentredTheTextAndTheKeys) {
     return Row(4) + "|" + Row(10, 5, 77) + "|" + Row(11, 5, 77) + "|" + HelpBox();
   });
   Keys("<Esc>");
-  ViewAnnouncements();
+  ViewAnnouncements(desk());
   EXPECT_EQ(Noted(), (std::vector<std::string>{
                          std::string(34, ' ') + "Fire drill|Leave by the east stairs.|Do not use the lifts.|"
                          "Press the ARROW keys or PAGE UP and PAGE DOWN to scroll|"
@@ -252,19 +251,19 @@ TEST_F(ViewTest, ShowsTheTitleCentredTheTextAndTheKeys) {
 
 TEST_F(ViewTest, WithNothingCurrentItSaysSoAndReadsNoKey) {
   PostPattern("furo");
-  Desk.Today.Number = static_cast<DayNumber>(Desk.Today.Number + 8);  // past every last day
+  desk().Session.Today.Number = static_cast<DayNumber>(desk().Session.Today.Number + 8);  // past every last day
   std::string notices;
   con_.onDelay = [&](int ms) { notices += HelpBox() + " @" + std::to_string(ms) + ";"; };
-  ViewAnnouncements();
+  ViewAnnouncements(desk());
   EXPECT_EQ(notices, "||No announcements available for viewing at this time.| @1500;");
 }
 
 TEST_F(ViewTest, LeavesTheSharedEditorModeAsItWas) {
   PostPattern("c");
-  Desk.Editor.EditMode = 1;  // as the form leaves it after a changed text
+  desk().Editor.EditMode = 1;  // as the form leaves it after a changed text
   Keys("<Esc>");
-  ViewAnnouncements();
-  EXPECT_EQ(Desk.Editor.EditMode, 1);
+  ViewAnnouncements(desk());
+  EXPECT_EQ(desk().Editor.EditMode, 1);
 }
 
 // ---- Browse: reading the highlighted announcement ----
@@ -276,7 +275,7 @@ TEST_F(BrowseTest, EveryWayOutOfAnAnnouncementReturnsToTheSamePageAndRow) {
     NoteAtEveryKey([this] { return Page() + "|" + MsgShown(); });
     const size_t before = Noted().size();
     Keys("<PgDn><D><D><Enter>" + leave + "<Esc>");
-    BrowseTitles();
+    BrowseTitles(desk());
     ASSERT_EQ(Noted().size(), before + 6);
     // PGDN from the first page: the ninth current record after record 1, 11, starts the page.
     EXPECT_EQ(Noted()[before + 3], "11 12 [13] 14|");
@@ -289,7 +288,7 @@ TEST_F(BrowseTest, ReadingShowsTheKeysOfTheViewer) {
   PostPattern("c");
   NoteAtEveryKey([this] { return HelpBox(); });
   Keys("<Enter><Esc><Esc>");
-  BrowseTitles();
+  BrowseTitles(desk());
   ASSERT_EQ(Noted().size(), 3u);
   EXPECT_EQ(Noted()[1], "|Use ARROW keys, PGUP and PGDN to read announcement|"
                         "Press ESC to browse through the titles again.|");
@@ -300,7 +299,7 @@ TEST_F(BrowseTest, AMissingMessageFileShowsTheHighlightedRecordsOwnTitle) {
   ASSERT_EQ(files_.Delete(Path("VORNMSG.001")), 0);
   NoteAtEveryKey([this] { return Row(4) + "|" + Row(10, 5, 77); });
   Keys("<Enter><Esc><Esc>");  // the page scan read record 3 last
-  BrowseTitles();
+  BrowseTitles(desk());
   ASSERT_EQ(Noted().size(), 3u);
   EXPECT_EQ(Noted()[1], std::string(38, ' ') + "01|  <<< This Message file is not available. >>>");
 }

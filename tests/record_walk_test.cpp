@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desk/adding.h"
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/removing.h"
 #include "support/desk_user_fixture.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 struct Walk {
   const char* name;
-  void (*run)();
+  void (*run)(Desk&);
   const char* noneText;
 };
 
@@ -56,11 +56,11 @@ class RecordWalks : public testing::DeskUserTest,
 TEST_P(RecordWalks, ShowTheUsersRecordsAndTurnAtTheEnds) {
   const auto& [walk, c] = GetParam();
   PostPattern(c.records);
-  Desk.ManagementAccess = c.powerUser;
+  desk().Session.ManagementAccess = c.powerUser;
   NoteAtEveryKey([this] { return MsgShown(); });
   Keys(c.keys);
   if (!c.shown.empty()) Keys("<Esc>");
-  walk.run();
+  walk.run(desk());
   std::vector<std::string> expected;
   for (int n : c.shown) expected.push_back("Msg " + std::to_string(n) + " of " + std::to_string(c.records.size()));
   EXPECT_EQ(Noted(), expected);
@@ -78,7 +78,7 @@ TEST_P(EveryWalk, SaysSoWhenTheUserHasNothingToAlter) {
   PostPattern("oo");
   std::string seen;
   con_.onDelay = [&](int ms) { seen += HelpBox() + " @" + std::to_string(ms) + ";"; };
-  GetParam().run();
+  GetParam().run(desk());
   EXPECT_EQ(seen, std::string("||") + GetParam().noneText + "| @1500;");
   EXPECT_EQ(HelpBox(), "|||");
 }

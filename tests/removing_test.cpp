@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/removing.h"
 #include "platform/posix_files.h"
 #include "store/file_layer.h"
@@ -31,7 +31,7 @@ TEST_F(RemovingTest, RemovalMarksTheTitleRaisesTheRemovedCountAndKeepsEverything
   const std::string messageBefore = MessageBytes(1);
   NoteAtEveryKey([this] { return MsgShown() + "|" + Row(6, 63, 74); });
   Keys("R<Esc>");
-  RemoveAnnouncements();
+  RemoveAnnouncements(desk());
 
   const std::string index = IndexBytes();
   ASSERT_EQ(index.size(), indexBefore.size());
@@ -69,12 +69,12 @@ TEST_F(RemovingTest, RemovedTitlesFollowTheMarkRule) {
     if (c.kind == 'u' || c.kind == 'r') {
       IndexRecord record = ReadRecord(n);
       record.Title = MarkTitle(c.kind == 'u' ? UnapprovedMark : RemovedMark, record.Title);
-      WriteIndexRecord(n, record);
+      WriteRecord(n, record);
     }
   }
   // R on each: after every removal the walk moves on, and stays on the last record.
   Keys("RRRRR<Esc>");
-  RemoveAnnouncements();
+  RemoveAnnouncements(desk());
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(ReadRecord(static_cast<int32_t>(i + 1)).Title, cases[i].stored) << cases[i].name;
   EXPECT_EQ(ReadRecord(0).LastDay, std::size(cases));  // the removed count counts every removal
@@ -92,9 +92,9 @@ TEST_F(RemovingTest, TheWalkShowsEachAnnouncementWithItsHeaderAndStatusWord) {
     return heading;
   });
   Keys("<F10><F10><Esc>");
-  RemoveAnnouncements();
-  const std::string first = DayNumberToText(Desk.Today.Number);
-  const std::string last = DayNumberToText(static_cast<DayNumber>(Desk.Today.Number + 7));
+  RemoveAnnouncements(desk());
+  const std::string first = DayNumberToText(desk().Session.Today.Number);
+  const std::string last = DayNumberToText(static_cast<DayNumber>(desk().Session.Today.Number + 7));
   const std::string lastLine = " Last date to publish:  " + last;
   const auto heading = [&](const std::string& n, const std::string& title, const std::string& row6) {
     return Pad("USER1", 50) + "Msg " + n + " of 3\n" + "            full name:  Ann Author\n" +
@@ -110,7 +110,7 @@ class RemovingWithPasswords : public RemovingTest {
  protected:
   void SetUp() override {
     RemovingTest::SetUp();
-    Desk.Settings.ClearanceType = 1;  // every user but the power users is asked
+    desk().Store.settings().ClearanceType = 1;  // every user but the power users is asked
     testing::Posting p;
     p.Title = "Fire drill";
     p.Password = "secret";
@@ -127,7 +127,7 @@ class RemovingWithPasswords : public RemovingTest {
 
 TEST_F(RemovingWithPasswords, AWrongPasswordBringsThePromptBackUntilTheRightOne) {
   Keys("Rnope<Enter>SeCrEt<Enter><Esc>");
-  RemoveAnnouncements();
+  RemoveAnnouncements(desk());
   EXPECT_EQ(Prompts(), 2);
   EXPECT_EQ(ReadRecord(1).Title, "\x08" "Fire drill");
   EXPECT_EQ(Noted().back(), "Press F10 to see the next announcement");  // the walk's keys are back
@@ -136,16 +136,16 @@ TEST_F(RemovingWithPasswords, AWrongPasswordBringsThePromptBackUntilTheRightOne)
 TEST_F(RemovingWithPasswords, EscAtThePromptEndsTheWalkAndRemovesNothing) {
   const std::string before = IndexBytes();
   Keys("Rsec<Esc>");
-  RemoveAnnouncements();  // reads no further key
+  RemoveAnnouncements(desk());  // reads no further key
   EXPECT_EQ(Prompts(), 1);
   EXPECT_EQ(IndexBytes(), before);
 }
 
 TEST_F(RemovingWithPasswords, PowerUsersRemoveAnyRecordWithoutBeingAsked) {
-  Desk.UserId = "ADMIN";
-  Desk.ManagementAccess = true;
+  desk().Session.UserId = "ADMIN";
+  desk().Session.ManagementAccess = true;
   Keys("r<Esc>");
-  RemoveAnnouncements();
+  RemoveAnnouncements(desk());
   EXPECT_EQ(Prompts(), 0);
   EXPECT_EQ(ReadRecord(1).Title, "\x08" "Fire drill");
   EXPECT_EQ(ReadRecord(1).Owner, "USER1");
@@ -157,7 +157,7 @@ TEST_F(RemovingTest, GivingUpOnTheCountRecordsLockRemovesNothing) {
   // Another station takes the count record's lock once the walk shows the record.
   PosixFileSystem otherStation;
   uint16_t handle = 0;
-  ASSERT_EQ(otherStation.Open(Desk.IndexPath, kOpenReadWriteDenyNone, handle), 0);
+  ASSERT_EQ(otherStation.Open(desk().Store.IndexPath(), kOpenReadWriteDenyNone, handle), 0);
   bool locked = false;
   con_.onKey = [&] {
     if (!locked) {
@@ -173,7 +173,7 @@ TEST_F(RemovingTest, GivingUpOnTheCountRecordsLockRemovesNothing) {
   std::string notices;
   con_.onDelay = [&](int) { notices += Row(23, 10, 79) + ";"; };
   Keys("R");
-  RemoveAnnouncements();
+  RemoveAnnouncements(desk());
   EXPECT_EQ(con_.RowText(25, 77, 79), "L33");
   EXPECT_EQ(notices, "The announcement could not be removed.;");
   otherStation.Unlock(handle, 7 * kRecordSize, kRecordSize);

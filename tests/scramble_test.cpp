@@ -4,57 +4,52 @@
 
 #include <string>
 
-#include "desk/desk_state.h"
+#include "store/message_file.h"
 #include "store/scramble.h"
 
 namespace vorn {
 namespace {
 
-class Scramble : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Desk = DeskState{};
-    Desk.ScrambleKey = BuildScrambleKey();
-  }
-  void TearDown() override { Desk = DeskState{}; }
-};
+const std::string kKey = BuildScrambleKey();
 
-TEST_F(Scramble, TheBuiltInKeyHas113Characters) { EXPECT_EQ(BuildScrambleKey().size(), kScrambleKeyLength); }
+TEST(Scramble, TheBuiltInKeyHas113Characters) { EXPECT_EQ(kKey.size(), kScrambleKeyLength); }
 
-TEST_F(Scramble, ZeroBytesTurnIntoTheKeyRepeatedEvery113Characters) {
-  const std::string& key = Desk.ScrambleKey;
+TEST(Scramble, ZeroBytesTurnIntoTheKeyRepeatedEvery113Characters) {
   for (size_t length : {0u, 1u, 112u, 113u, 114u, 230u, 255u}) {
     std::string s(length, '\0');
-    ScrambleString(s);
+    ScrambleString(s, kKey);
     ASSERT_EQ(s.size(), length);
-    for (size_t i = 0; i < length; ++i) ASSERT_EQ(s[i], key[i % 113]) << "length " << length << " byte " << i;
+    for (size_t i = 0; i < length; ++i) ASSERT_EQ(s[i], kKey[i % 113]) << "length " << length << " byte " << i;
   }
 }
 
-TEST_F(Scramble, ScramblingTwiceGivesTheTextBackAndEachCallStartsAtTheFirstKeyCharacter) {
+TEST(Scramble, ScramblingTwiceGivesTheTextBackAndEachCallStartsAtTheFirstKeyCharacter) {
   std::string a = "Same start, other end";
   std::string b = "Same start, else";
   const std::string plain = a;
-  ScrambleString(a);
-  ScrambleString(b);
+  ScrambleString(a, kKey);
+  ScrambleString(b, kKey);
   EXPECT_NE(a, plain);
   EXPECT_EQ(a.substr(0, 11), b.substr(0, 11));
-  ScrambleString(a);
+  ScrambleString(a, kKey);
   EXPECT_EQ(a, plain);
 }
 
-TEST_F(Scramble, MessageTextScramblesOnlyTheBytesAskedForAndNeverPastItsRoom) {
-  auto& text = Desk.Current.MessageText;
-  text.fill('\0');
-  ScrambleMessageText(5);
-  EXPECT_EQ(std::string(text.data(), 5), Desk.ScrambleKey.substr(0, 5));
-  EXPECT_EQ(text[5], '\0');
-  ScrambleMessageText(-3);
-  ScrambleMessageText(0);
-  EXPECT_EQ(text[0], Desk.ScrambleKey[0]);
-  text.fill('\0');
-  ScrambleMessageText(32767);  // clamped to the room of the buffer
-  EXPECT_EQ(text[kMessageTextRoom - 1], Desk.ScrambleKey[(kMessageTextRoom - 1) % 113]);
+TEST(Scramble, BytesScrambleOnlyAsFarAsAskedAndAnAnnouncementTextNeverPastItsRoom) {
+  char bytes[8] = {};
+  ScrambleBytes(bytes, 5, kKey);
+  EXPECT_EQ(std::string(bytes, 5), kKey.substr(0, 5));
+  EXPECT_EQ(bytes[5], '\0');
+
+  // A text length outside the room (a damaged or careless caller) is taken as the
+  // nearest length the room has.
+  Announcement a;
+  a.TextLength = -3;
+  EXPECT_EQ(a.Text().size(), 0u);
+  a.TextLength = 32767;
+  EXPECT_EQ(a.Text().size(), kMessageTextRoom);
+  a.SetText(std::string(kMessageTextRoom + 10, 'x'));
+  EXPECT_EQ(a.TextLength, static_cast<int16_t>(kMessageTextRoom));
 }
 
 }  // namespace

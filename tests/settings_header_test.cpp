@@ -6,9 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/dos_errors.h"
-#include "store/file_layer.h"
+#include "platform/posix_files.h"
 #include "store/index_record.h"
 #include "store/scramble.h"
 #include "store/settings_header.h"
@@ -19,28 +18,23 @@ namespace {
 
 using testing::ReadWholeFile;
 
-std::string Scrambled(std::string s) {
-  ScrambleString(s);
-  return s;
-}
+std::string Scrambled(std::string s) { return vorn::Scrambled(std::move(s), BuildScrambleKey()); }
 
 class SettingsHeader : public testing::StoreTest {
  protected:
   std::string Record(int32_t n) const { return IndexBytes().substr(static_cast<size_t>((n + 7) * 120), 120); }
   void SaveAndReload() {
-    WriteSettingsHeader();
-    WriteCountRecordSettings();
-    Desk.Settings = Settings{};
-    LoadSettings();
+    ASSERT_TRUE(board().SaveSettings(board().settings()).ok());
+    Reopen();
   }
 };
 
 TEST_F(SettingsHeader, FirstSaveCreatesTheStoreWithTheDefaultsAndZeroCounts) {
-  ASSERT_FALSE(std::filesystem::exists(Desk.IndexPath));
-  Desk.Settings.PowerUserIds[0] = "SERVER/ADMIN";
+  ASSERT_FALSE(std::filesystem::exists(board().IndexPath()));
+  board().settings().PowerUserIds[0] = "SERVER/ADMIN";
   CreateStore();
-  EXPECT_FALSE(Desk.ParametersNotSet);
-  EXPECT_TRUE(Desk.LockingAvailable);
+  EXPECT_FALSE(board().ParametersNotSet());
+  EXPECT_TRUE(board().LockingAvailable());
   const std::string file = IndexBytes();
   ASSERT_EQ(file.size(), 960u);
 
@@ -55,7 +49,7 @@ TEST_F(SettingsHeader, FirstSaveCreatesTheStoreWithTheDefaultsAndZeroCounts) {
   // Signature, distribution Monday 13:00, cutoff Monday 9:00, counts 0, board title.
   const std::string countOwner = std::string("VORN 03/06/93\x1A") + "\x01\x0D\x01\x09";
   EXPECT_EQ(Record(0), EncodeIndexRecord({countOwner, 0, 0, "THE VORNWIRE", ""}));
-  EXPECT_EQ(Desk.CountRecord.Owner, countOwner);
+  EXPECT_EQ(board().CountRecord().Owner, countOwner);
 
   // The scrambled texts cannot be read in the file; the board title can.
   EXPECT_EQ(file.find("Brackwell"), std::string::npos);
@@ -115,10 +109,10 @@ TEST_F(SettingsHeader, SavedSettingsLoadBackAsStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetFirstRunDefaults();
-    c.change(Desk.Settings);
+    board().settings() = FirstRunSettings();
+    c.change(board().settings());
     SaveAndReload();
-    c.check(Desk.Settings);
+    c.check(board().settings());
     EXPECT_EQ(DecodeIndexRecord(Record(-7)).Title, c.storedTitle);
   }
 }
@@ -127,29 +121,27 @@ TEST_F(SettingsHeader, SavingAgainKeepsTheCountsAndTheAnnouncements) {
   CreateStore();
   Post();
   Post();
-  Desk.Settings.BoardTitle = "Renamed";
+  board().settings().BoardTitle = "Renamed";
   SaveAndReload();
   EXPECT_EQ(CountInStore(), 2);
   EXPECT_EQ(ReadRecord(2).Title, "Lunch on the roof");
-  EXPECT_EQ(Desk.Settings.BoardTitle, "Renamed");
+  EXPECT_EQ(board().settings().BoardTitle, "Renamed");
 }
 
 TEST_F(SettingsHeader, AFirstSaveAfterAnotherStationCreatedTheStoreEmptiesNothing) {
-  // Another station found no store either, saved first and posted.
+  // This station found no store, and so did another one, which saved first and posted.
+  PosixFileSystem otherFiles;
+  Board other(otherFiles, dir_.path(), BuildScrambleKey(), retry_);
+  ASSERT_EQ(other.Open(), Status::NoStore());
   CreateStore();
   Post();
   Post();
   Post();
-  CloseFile(Desk.IndexHandle);
-  Desk.IndexHandle = 0;
-  Desk.ParametersNotSet = true;
-  SetFirstRunDefaults();
-  Desk.Settings.BoardTitle = "Second station";
+  other.settings().BoardTitle = "Second station";
 
-  WriteSettingsHeader();
-  WriteCountRecordSettings();
-  EXPECT_FALSE(Desk.ParametersNotSet);
-  EXPECT_NE(Desk.IndexHandle, 0);
+  EXPECT_TRUE(other.SaveSettings(other.settings()).ok());
+  EXPECT_FALSE(other.ParametersNotSet());
+  EXPECT_TRUE(other.IsOpen());
   EXPECT_EQ(CountInStore(), 3);
   EXPECT_EQ(ReadRecord(3).Title, "Lunch on the roof");
   EXPECT_EQ(ReadRecord(0).Title, "Second station");
@@ -159,17 +151,18 @@ TEST_F(SettingsHeader, ARecordOfAnotherVersionIsLoadedAsItStands) {
   CreateStore();
   IndexRecord r7 = DecodeIndexRecord(Record(-7));
   r7.Owner.replace(0, 9, "VORN2.3  ");
-  WriteIndexRecord(-7, r7);
-  LoadSettings();
-  EXPECT_EQ(Desk.Settings.StoreVersion, "VORN2.3  ");
-  EXPECT_EQ(Desk.Settings.CompanyName, "Brackwell");
+  WriteRecord(-7, r7);
+  Reopen();
+  EXPECT_EQ(board().settings().StoreVersion, "VORN2.3  ");
+  EXPECT_EQ(board().settings().CompanyName, "Brackwell");
 }
 
-using SettingsHeaderDeathTest = SettingsHeader;
-
-TEST_F(SettingsHeaderDeathTest, FailingToCreateTheIndexFileEndsTheProgramWithItsCode) {
-  Desk.IndexPath = Path("missing/VORNMSG.NDX");
-  EXPECT_EXIT(WriteSettingsHeader(), ::testing::ExitedWithCode(DosFileNotFound), "DOS error 2");
+TEST_F(SettingsHeader, AnIndexFileThatCannotBeCreatedIsReportedWithItsCode) {
+  Board nowhere(files_, Path("missing"), BuildScrambleKey(), retry_);
+  ASSERT_EQ(nowhere.Open(), Status::NoStore());
+  EXPECT_EQ(nowhere.SaveSettings(nowhere.settings()), Status::Failed(DosFileNotFound));
+  EXPECT_TRUE(nowhere.ParametersNotSet());
+  EXPECT_FALSE(nowhere.IsOpen());
 }
 
 }  // namespace

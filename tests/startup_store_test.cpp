@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
+#include "app/board_program.h"
 #include "desk/startup.h"
 #include "platform/faulty_files.h"
 #include "platform/posix_files.h"
@@ -29,18 +30,14 @@ class StartUpTest : public testing::StoreTest {
   }
   // Saves a store with these settings, then forgets everything as a new program would.
   void SaveStore(const std::string& boardTitle = "Daily Board", const std::string& powerUser = "") {
-    Desk.Settings.BoardTitle = boardTitle;
-    Desk.Settings.PowerUserIds[0] = powerUser;
+    desk().Store.settings().BoardTitle = boardTitle;
+    desk().Store.settings().PowerUserIds[0] = powerUser;
     CreateStore();
   }
-  void ForgetState() {
-    if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-    Desk = DeskState{};
-  }
   bool Start() {
-    ForgetState();
+    StartAfresh(ProgramDirectory());
     int code = -1;
-    const bool goOn = StartUp(code);
+    const bool goOn = StartUp(desk(), code);
     exitCode_ = code;
     return goOn;
   }
@@ -51,16 +48,16 @@ class StartUpTest : public testing::StoreTest {
 TEST_F(StartUpTest, FirstRunWithoutAStoreGivesTheInstallerManagementAccessSilently) {
   host_.login = "anyone";
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(Desk.ParametersNotSet);
-  EXPECT_EQ(Desk.IndexHandle, 0);
-  EXPECT_EQ(Desk.ProgramDir, dir_.path());
-  EXPECT_EQ(Desk.IndexPath, Path("VORNMSG.NDX"));
-  EXPECT_EQ(Desk.MessageBaseName, "/VORNMSG.");
-  EXPECT_EQ(Desk.Settings.BoardTitle, "THE VORNWIRE");
-  EXPECT_EQ(Desk.BoardTitleWithThe, "THE VORNWIRE");
-  EXPECT_EQ(Desk.UserId, "FILESERVER/ANYONE");
-  EXPECT_TRUE(Desk.ManagementAccess);
-  EXPECT_EQ(Desk.Settings.PowerUserIds[0], "FILESERVER/ANYONE");
+  EXPECT_TRUE(desk().Store.ParametersNotSet());
+  EXPECT_FALSE(board().IsOpen());
+  EXPECT_EQ(desk().Store.Directory(), dir_.path());
+  EXPECT_EQ(desk().Store.IndexPath(), Path("VORNMSG.NDX"));
+  EXPECT_EQ(board().MessageFileName(1), Path("VORNMSG.001"));
+  EXPECT_EQ(desk().Store.settings().BoardTitle, "THE VORNWIRE");
+  EXPECT_EQ(desk().Session.BoardTitleWithThe, "THE VORNWIRE");
+  EXPECT_EQ(desk().Session.UserId, "FILESERVER/ANYONE");
+  EXPECT_TRUE(desk().Session.ManagementAccess);
+  EXPECT_EQ(desk().Store.settings().PowerUserIds[0], "FILESERVER/ANYONE");
   EXPECT_EQ(console_.PlainOutput(), "");
   EXPECT_FALSE(std::filesystem::exists(Path("VORNMSG.NDX")));
 }
@@ -69,26 +66,26 @@ TEST_F(StartUpTest, AnExistingStoreGivesItsSettingsTodayAndTheSchedule) {
   SaveStore("Daily Board", "FILESERVER/BOSS");
   console_.SetClock({2026, 12, 12, 9, 30, 0, 0});  // a Saturday
   ASSERT_TRUE(Start());
-  EXPECT_FALSE(Desk.ParametersNotSet);
-  EXPECT_NE(Desk.IndexHandle, 0);
-  EXPECT_TRUE(Desk.LockingAvailable);
-  EXPECT_EQ(Desk.BoardTitleWithThe, "the Daily Board");
-  EXPECT_EQ(DayNumberToText(Desk.Today.Number), "12/12/2026");
-  EXPECT_EQ(Desk.Today.Weekday, 6);
-  EXPECT_EQ(Desk.Today.Year, 2026);
-  EXPECT_EQ(Desk.StartupHour, 9);
-  EXPECT_EQ(DayNumberToText(Desk.CollectionDay.Number), "12/14/2026");  // the coming Monday
-  EXPECT_EQ(Desk.LoadPromptSeconds, 20);
-  EXPECT_EQ(Desk.NormalColour, 7);
-  EXPECT_EQ(Desk.BackgroundColour, 1);
-  EXPECT_FALSE(Desk.ManagementAccess);  // jsmith is no power user
+  EXPECT_FALSE(desk().Store.ParametersNotSet());
+  EXPECT_TRUE(board().IsOpen());
+  EXPECT_TRUE(desk().Store.LockingAvailable());
+  EXPECT_EQ(desk().Session.BoardTitleWithThe, "the Daily Board");
+  EXPECT_EQ(DayNumberToText(desk().Session.Today.Number), "12/12/2026");
+  EXPECT_EQ(desk().Session.Today.Weekday, 6);
+  EXPECT_EQ(desk().Session.Today.Year, 2026);
+  EXPECT_EQ(desk().Session.StartupHour, 9);
+  EXPECT_EQ(DayNumberToText(desk().Session.CollectionDay.Number), "12/14/2026");  // the coming Monday
+  EXPECT_EQ(desk().Session.LoadPromptSeconds, 20);
+  EXPECT_EQ(desk().Style.NormalColour, 7);
+  EXPECT_EQ(desk().Style.BackgroundColour, 1);
+  EXPECT_FALSE(desk().Session.ManagementAccess);  // jsmith is no power user
   EXPECT_EQ(console_.PlainOutput(), "");
 
   host_.login = "boss";
   console_.SetColourDisplay(false);
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(Desk.ManagementAccess);
-  EXPECT_EQ(Desk.BackgroundColour, 0);
+  EXPECT_TRUE(desk().Session.ManagementAccess);
+  EXPECT_EQ(desk().Style.BackgroundColour, 0);
 }
 
 TEST_F(StartUpTest, WithoutAProgramDirectoryTheStoreIsLookedForInTheCurrentOne) {
@@ -100,10 +97,10 @@ TEST_F(StartUpTest, WithoutAProgramDirectoryTheStoreIsLookedForInTheCurrentOne) 
     const bool found = Start();
     std::filesystem::current_path(before);
     EXPECT_TRUE(found) << path;
-    EXPECT_EQ(Desk.ProgramDir, "") << path;
-    EXPECT_EQ(Desk.IndexPath, "VORNMSG.NDX");
-    EXPECT_EQ(Desk.MessageBaseName, "VORNMSG.");
-    EXPECT_FALSE(Desk.ParametersNotSet);
+    EXPECT_EQ(desk().Store.Directory(), "") << path;
+    EXPECT_EQ(desk().Store.IndexPath(), "VORNMSG.NDX");
+    EXPECT_EQ(board().MessageFileName(1), "VORNMSG.001");
+    EXPECT_FALSE(desk().Store.ParametersNotSet());
   }
 }
 
@@ -111,7 +108,7 @@ TEST_F(StartUpTest, MissingIndexWithoutAProgramDirectoryEndsWithThreeLinesAndCod
   host_.executablePath = "vornbrd";
   const std::string before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
-  const int code = RunBoard({"TITLES"});
+  const int code = RunBoard(ProgramDirectory(), {"TITLES"});
   std::filesystem::current_path(before);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(console_.PlainOutput(),
@@ -127,6 +124,7 @@ TEST_F(StartUpTest, AnIndexThatCannotBeOpenedEndsTheProgramWithItsDosCode) {
   Env().files = &faulty;
   EXPECT_EXIT(Start(), ::testing::ExitedWithCode(5), "DOS error 5");
   Env().files = &files_;
+  StartAfresh(dir_.path());
 }
 
 TEST_F(StartUpTest, LockingProbeOnlyTurnsLocksOffWhenTheyAreNotSupported) {
@@ -145,11 +143,11 @@ TEST_F(StartUpTest, LockingProbeOnlyTurnsLocksOffWhenTheyAreNotSupported) {
     if (c.lockAnswer != DosOk) files.FailCall(FileCall::Lock, 1, c.lockAnswer, -1);
     Env().files = &files;
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Desk.LockingAvailable, c.available) << c.lockAnswer;
+    EXPECT_EQ(desk().Store.LockingAvailable(), c.available) << c.lockAnswer;
     EXPECT_EQ(files.Calls(FileCall::Lock), 1) << c.lockAnswer;
     EXPECT_EQ(files.Calls(FileCall::Unlock), c.unlocks) << c.lockAnswer;
-    ForgetState();
     Env().files = &files_;
+    StartAfresh(dir_.path());  // the board on `files` goes before `files` does
   }
   // After the probe the range is free for every other instance.
   ASSERT_TRUE(Start());
@@ -178,7 +176,7 @@ TEST_F(StartUpTest, AStoreOfAnotherVersionShowsTheNoteAndWaitsForEnter) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(console_.PlainOutput(), note);
   EXPECT_EQ(console_.KeysLeft(), 0u);
-  EXPECT_EQ(Desk.Settings.StoreVersion, "VORN2.3  ");
+  EXPECT_EQ(desk().Store.settings().StoreVersion, "VORN2.3  ");
 
   console_.ClearPlainOutput();
   console_.SetKeyboardAttached(false);

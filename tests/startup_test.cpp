@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "desk/desk_state.h"
+#include "desk/desk.h"
 #include "desk/startup.h"
-#include "support/console_kit_fixture.h"
+#include "app/board_program.h"
+#include "support/store_fixture.h"
 
 namespace vorn {
 namespace {
@@ -22,12 +23,14 @@ TEST(TitleWithThe, PutsTheInFrontUnlessTheTitleBeginsWithIt) {
   for (const auto& c : cases) EXPECT_EQ(TitleWithThe(c.title), c.running) << c.title;
 }
 
-TEST(MenuDefinitions, EveryLineFitsAndIsChosenByItsOwnFirstLetter) {
-  FillMenuDefinitions();
+using MenuDefinitions = testing::StoreTest;
+
+TEST_F(MenuDefinitions, EveryLineFitsAndIsChosenByItsOwnFirstLetter) {
+  FillMenuDefinitions(desk());
   const struct {
     const MenuDefinition& menu;
     const char* letters;
-  } menus[] = {{Desk.MainMenuDefinition, "VBACRMQ"}, {Desk.ManagementMenuDefinition, "EPARCSQ"}};
+  } menus[] = {{desk().MainMenuDefinition, "VBACRMQ"}, {desk().ManagementMenuDefinition, "EPARCSQ"}};
   for (const auto& m : menus) {
     ASSERT_EQ(m.menu.Count, 7);
     EXPECT_LE(m.menu.Title.size(), 40u);
@@ -44,21 +47,22 @@ TEST(MenuDefinitions, EveryLineFitsAndIsChosenByItsOwnFirstLetter) {
 namespace vorn {
 namespace {
 
-class MainMenuTest : public ConsoleKitTest {
+class MainMenuTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    ConsoleKitTest::SetUp();
-    FillMenuDefinitions();
-    Desk.NormalColour = 7;
-    Desk.BackgroundColour = 1;
-    Desk.Settings.BoardTitle = "Daily Board";
+    StoreTest::SetUp();
+    FillMenuDefinitions(desk());
+    desk().Style.NormalColour = 7;
+    desk().Style.BackgroundColour = 1;
+    desk().Store.settings().BoardTitle = "Daily Board";
   }
 };
 
 TEST_F(MainMenuTest, ShowsTheMenuWithItsHelpLinesAndEndsOnQOrEsc) {
   for (const char* keys : {"q", "Q", "\x1b"}) {
+    FakeConsole& con = console_;
     con.AddKeys(keys);
-    MainMenu();
+    MainMenu(desk());
     EXPECT_EQ(con.KeysLeft(), 0u);
     EXPECT_TRUE(con.FullScreen());
     EXPECT_EQ(con.RowText(10, 36, 44), "Main Menu");

@@ -1,15 +1,13 @@
 // Error paths of the store, reached by failing chosen file calls: record calls are
-// retried with their status letter, message file writes end the program, and no
+// retried with their status letter, failed message file writes are reported, and no
 // failure leaves a half-written file behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_files.h"
-#include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
 #include "store/settings_header.h"
@@ -43,7 +41,7 @@ class StoreFaults : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    Env().files = &faulty_;
+    UseFiles(faulty_);
     EscAtWait(1000);  // retries that would never end give up instead of hanging the test
   }
   // ESC is pressed at the nth wait from now.
@@ -70,23 +68,24 @@ TEST_F(StoreFaults, RecordCallsThatFailAreRetriedWithTheirLetterAndCode) {
     const char* what;
     FileCall call;
     uint16_t code;
-    std::function<void()> run;
+    std::function<vorn::Status()> run;
     const char* status;
   };
   IndexRecord r;
+  const IndexRecord first{"first", 1, 1, "t", ""};
   const Case cases[] = {
-      {"read fault", FileCall::Read, DosReadFault, [&] { ReadIndexRecord(1, r); }, "R30"},
-      {"seek before a read", FileCall::Seek, DosSeekError, [&] { ReadIndexRecord(1, r); }, "R25"},
-      {"lost lock on a write", FileCall::Write, DosWriteFault, [&] { WriteIndexRecord(1, {"first", 1, 1, "t", ""}); }, "R29"},
-      {"lock", FileCall::Lock, DosGeneralFailure, [&] { LockIndexRecord(1); }, "L31"},
-      {"unlock", FileCall::Unlock, DosLockViolation, [&] { UnlockIndexRecord(1); }, "U33"},
+      {"read fault", FileCall::Read, DosReadFault, [&] { return board().ReadIndexRecord(1, r); }, "R30"},
+      {"seek before a read", FileCall::Seek, DosSeekError, [&] { return board().ReadIndexRecord(1, r); }, "R25"},
+      {"lost lock on a write", FileCall::Write, DosWriteFault, [&] { return board().RewriteIndexRecord(1, first); },
+       "R29"},
+      {"lock", FileCall::Lock, DosGeneralFailure, [&] { return board().RewriteIndexRecord(1, first); }, "L31"},
+      {"unlock", FileCall::Unlock, DosLockViolation, [&] { return board().RewriteIndexRecord(1, first); }, "U33"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     console_.waits = 0;
     faulty_.FailCall(c.call, 1, c.code, 2);
-    c.run();
-    EXPECT_EQ(LastDosError, DosOk);
+    EXPECT_TRUE(c.run().ok());
     EXPECT_EQ(console_.waits, 2);
     EXPECT_EQ(Status(), c.status);
   }
@@ -97,8 +96,7 @@ TEST_F(StoreFaults, RecordWriteOnAFullDiskIsAnErrorThatEscAbandons) {
   CreateStore();
   faulty_.FailCall(FileCall::Write, 1, DosDiskFull, -1);
   EscAtWait(3);
-  WriteIndexRecord(1, {"owner", 1, 1, "title", ""});
-  EXPECT_EQ(LastDosError, DosDiskFull);
+  EXPECT_EQ(board().RewriteIndexRecord(1, {"owner", 1, 1, "title", ""}), vorn::Status::GaveUp(DosDiskFull));
   EXPECT_EQ(Status(), "R39");
   EXPECT_EQ(IndexBytes().size(), 960u);
 }
@@ -112,45 +110,42 @@ TEST_F(StoreFaults, AShortWriteIsReportedAsAFullDisk) {
     }
   } shortWrites{files_};
   CreateStore();
-  Env().files = &shortWrites;
+  UseFiles(shortWrites);
   EscAtWait(1);
-  WriteIndexRecord(1, {"owner", 1, 1, "title", ""});
-  EXPECT_EQ(LastDosError, DosDiskFull);
+  EXPECT_EQ(board().RewriteIndexRecord(1, {"owner", 1, 1, "title", ""}), vorn::Status::GaveUp(DosDiskFull));
   EXPECT_EQ(Status(), "R39");
-  Env().files = &faulty_;
+  UseFiles(faulty_);
 }
 
 TEST_F(StoreFaults, MessageFileReadFaultsShowTAndAreRetried) {
   CreateStore();
   const int16_t n = Post({.Title = "Retried", .Text = "Full text"});
   faulty_.FailCall(FileCall::Read, 1, DosReadFault, 2);
-  Desk.Current = Announcement{};
-  LoadAnnouncement(n);
+  desk().Current = Announcement{};
+  desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
   EXPECT_EQ(console_.waits, 2);
   EXPECT_EQ(Status(), "T30");
-  EXPECT_EQ(Desk.Current.MessageTitle, "Retried");
-  EXPECT_EQ(std::string(Desk.Current.MessageText.data(), 9), "Full text");
+  EXPECT_EQ(desk().Current.MessageTitle, "Retried");
+  EXPECT_EQ(std::string(desk().Current.MessageText.data(), 9), "Full text");
 
   // ESC gives up: a file not read to the end of its fields shows as not available.
   faulty_.FailCall(FileCall::Read, 1, DosReadFault, -1);
   EscAtWait(1);
-  LoadAnnouncement(n);
-  EXPECT_EQ(std::string(Desk.Current.MessageText.data(), 45), kNotAvailableText);
-  EXPECT_EQ(Desk.Current.MessageTitle, "Retried");  // from the index record
+  desk().Store.LoadAnnouncement(n, desk().CurrentRecord, desk().Current);
+  EXPECT_EQ(std::string(desk().Current.MessageText.data(), 45), kNotAvailableText);
+  EXPECT_EQ(desk().Current.MessageTitle, "Retried");  // from the index record
 }
 
 TEST_F(StoreFaults, FirstSaveOnAFileSystemWithoutLocksGoesOnWithoutThem) {
   faulty_.FailCall(FileCall::Lock, 1, DosFunctionNotSupported, -1);
   CreateStore();
-  EXPECT_FALSE(Desk.LockingAvailable);
+  EXPECT_FALSE(desk().Store.LockingAvailable());
   EXPECT_EQ(console_.waits, 0);
   EXPECT_EQ(IndexBytes().size(), 960u);
   EXPECT_EQ(faulty_.Calls(FileCall::Lock), 1);  // only the probe
 }
 
-using StoreFaultsDeathTest = StoreFaults;
-
-TEST_F(StoreFaultsDeathTest, FailedMessageFileWritesEndTheProgramAndKeepTheOldFile) {
+TEST_F(StoreFaults, FailedMessageFileWritesAreReportedAndKeepTheOldFile) {
   CreateStore();
   const int16_t n = Post({.Text = "old text"});
   const std::string before = MessageBytes(n);
@@ -163,16 +158,26 @@ TEST_F(StoreFaultsDeathTest, FailedMessageFileWritesEndTheProgramAndKeepTheOldFi
       {FileCall::CreateNew, DosAccessDenied}, {FileCall::Write, DosDiskFull}, {FileCall::Flush, DosWriteFault},
       {FileCall::Close, DosWriteFault},       {FileCall::ReplaceFile, DosAccessDenied},
   };
+  Announcement changed = desk().Current;
+  changed.SetText("new text");
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call));
     faulty_.ClearFaults();
     faulty_.FailCall(c.call, 1, c.code);
-    const std::string pattern = "DOS error " + std::to_string(c.code);
-    EXPECT_EXIT(WriteMessageFile(n), ::testing::ExitedWithCode(c.code), pattern);
+    EXPECT_EQ(board().ChangeAnnouncement(n, ReadRecord(n), changed), vorn::Status::Failed(c.code));
     EXPECT_EQ(MessageBytes(n), before);
     EXPECT_EQ(FilesInStore(), filesBefore);
   }
 }
+
+TEST_F(StoreFaults, RefusedCreationOfTheIndexFileIsReported) {
+  faulty_.FailCall(FileCall::CreateNew, 1, DosAccessDenied);
+  EXPECT_EQ(board().SaveSettings(board().settings()), vorn::Status::Failed(DosAccessDenied));
+  EXPECT_TRUE(board().ParametersNotSet());
+  EXPECT_EQ(FilesInStore(), std::vector<std::string>{});
+}
+
+using StoreFaultsDeathTest = StoreFaults;
 
 TEST_F(StoreFaultsDeathTest, AnEndRequestedWhileSavingWaitsUntilTheSaveIsDone) {
   // A file system on which the first write brings a request to end the program.
@@ -185,21 +190,17 @@ TEST_F(StoreFaultsDeathTest, AnEndRequestedWhileSavingWaitsUntilTheSaveIsDone) {
       return FaultyFiles::Write(handle, buffer, count, done);
     }
   } ending{files_};
-  Env().files = &ending;
-  EXPECT_EXIT(WriteSettingsHeader(), ::testing::ExitedWithCode(7), "");
-  EXPECT_EQ(IndexBytes().size(), 840u);  // all seven settings records
+  UseFiles(ending);
+  EXPECT_EXIT((void)board().SaveSettings(board().settings()), ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(IndexBytes().size(), 960u);  // all seven settings records and the count record
 
-  Desk.Current.FullName = "Complete";
-  Desk.Current.TextLength = 0;
-  EXPECT_EXIT(WriteMessageFile(1), ::testing::ExitedWithCode(7), "");
-  Env().files = &faulty_;
-  LoadAnnouncement(1);
-  EXPECT_EQ(Desk.Current.FullName, "Complete");
-}
-
-TEST_F(StoreFaultsDeathTest, RefusedCreationOfTheIndexFileEndsTheProgram) {
-  faulty_.FailCall(FileCall::CreateNew, 1, DosAccessDenied);
-  EXPECT_EXIT(CreateStore(), ::testing::ExitedWithCode(DosAccessDenied), "DOS error 5");
+  Reopen();
+  ending.requested = false;
+  EXPECT_EXIT(Post({.FullName = "Complete"}), ::testing::ExitedWithCode(7), "");
+  UseFiles(faulty_);
+  EXPECT_EQ(CountInStore(), 1);
+  board().LoadAnnouncement(1, ReadRecord(1), desk().Current);
+  EXPECT_EQ(desk().Current.FullName, "Complete");
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include <set>
 #include <string>
 
-#include "desk/desk_state.h"
 #include "platform/dos_errors.h"
-#include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
 #include "support/stations.h"
@@ -43,7 +41,7 @@ class StoreProcesses : public testing::StoreTest {
     if (child_ == 0) {
       PosixFileSystem station;
       uint16_t h = 0;
-      bool ok = station.Open(Desk.IndexPath, kOpenReadWriteDenyNone, h) == DosOk &&
+      bool ok = station.Open(board().IndexPath(), kOpenReadWriteDenyNone, h) == DosOk &&
                 station.Lock(h, static_cast<uint32_t>((n + 7) * 120), 120) == DosOk;
       char c = ok ? 'L' : 'F';
       if (write(toParent_[1], &c, 1) != 1) _exit(3);
@@ -78,8 +76,7 @@ TEST_F(StoreProcesses, ReadOfRecordLockedByAnotherStationShowsR33UntilReleased) 
     if (wait == 2) StationLetsGo();
   };
   IndexRecord r;
-  ReadIndexRecord(5, r);
-  EXPECT_EQ(LastDosError, DosOk);
+  EXPECT_TRUE(board().ReadIndexRecord(5, r).ok());
   EXPECT_EQ(r.Owner, "owner5");
   EXPECT_EQ(r.Title, "title 5");
   EXPECT_EQ(console_.waits, 2);
@@ -92,14 +89,13 @@ TEST_F(StoreProcesses, EscAbandonsAReadOfALockedRecordWithEmptyTexts) {
     if (wait == 2) console_.AddKeys("\x1B");
   };
   IndexRecord r{"stale", 1, 1, "stale", "stale"};
-  ReadIndexRecord(5, r);
-  EXPECT_EQ(LastDosError, DosLockViolation);
+  EXPECT_EQ(board().ReadIndexRecord(5, r), vorn::Status::GaveUp(DosLockViolation));
   EXPECT_EQ(Status(), "R33");
   EXPECT_EQ(r.Owner, "");
   EXPECT_EQ(r.Title, "");
   EXPECT_EQ(r.Password, "");
   // Other records can be read meanwhile.
-  ReadIndexRecord(4, r);
+  (void)board().ReadIndexRecord(4, r);
   EXPECT_EQ(r.Owner, "owner4");
   StationLetsGo();
   ExpectStationEnded();
@@ -115,14 +111,13 @@ TEST_F(StoreProcesses, StationsAppendingAtOnceGetDistinctNumbersAndTheRightCount
       // A station of its own: its own open of the index file and its own console.
       PosixFileSystem files;
       SleepingConsole console;
-      Env().files = &files;
       Env().console = &console;
-      OpenShared(Desk.IndexHandle, Desk.IndexPath, kOpenReadWriteDenyNone);
-      if (LastDosError != DosOk) _exit(2);
+      UseFiles(files);
+      if (!board().IsOpen()) _exit(2);
       Receive(toChild_[0]);  // all start together
       for (int i = 0; i < kEach; ++i)
         Post({.Owner = "station" + std::to_string(s), .Title = std::to_string(s) + "-" + std::to_string(i)});
-      _exit(LastDosError == DosOk ? 0 : 1);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
   }
   for (int s = 0; s < kStations; ++s) ASSERT_TRUE(Send(toChild_[1], 'g'));
@@ -139,9 +134,9 @@ TEST_F(StoreProcesses, StationsAppendingAtOnceGetDistinctNumbersAndTheRightCount
     const IndexRecord r = ReadRecord(n);
     EXPECT_TRUE(titles.insert(r.Title).second) << "record " << n << " repeats " << r.Title;
     EXPECT_EQ(r.Owner, "station" + r.Title.substr(0, 1));
-    Desk.CurrentRecord = r;
-    LoadAnnouncement(static_cast<int16_t>(n));
-    EXPECT_EQ(Desk.Current.MessageTitle, r.Title) << "message file " << n;
+    desk().CurrentRecord = r;
+    desk().Store.LoadAnnouncement(static_cast<int16_t>(n), desk().CurrentRecord, desk().Current);
+    EXPECT_EQ(desk().Current.MessageTitle, r.Title) << "message file " << n;
   }
   EXPECT_EQ(titles.size(), static_cast<size_t>(kStations * kEach));
   EXPECT_EQ(ReadRecord(total + 1).Owner, "");

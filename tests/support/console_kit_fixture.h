@@ -1,5 +1,5 @@
 // A test fixture for screen routines: a fake console installed as the program's
-// console, a fresh DeskState, and a record of what a chosen screen row showed each
+// console, a screen style of its own, and a record of what a chosen screen row showed each
 // time the program asked for a key.
 #pragma once
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk_state.h"
+#include "console/screen_frame.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
 
@@ -33,12 +33,8 @@ class ConsoleKitTest : public ::testing::Test {
   void SetUp() override {
     saved_ = Env().console;
     Env().console = &con;
-    Desk = DeskState{};
   }
-  void TearDown() override {
-    Env().console = saved_;
-    Desk = DeskState{};
-  }
+  void TearDown() override { Env().console = saved_; }
 
   // The attribute of every cell of columns [from, to] of a row, when they all share
   // one; -1 when they differ.
@@ -57,6 +53,7 @@ class ConsoleKitTest : public ::testing::Test {
   }
 
   WatchingConsole con;
+  ScreenStyle style;
 
  private:
   Console* saved_ = nullptr;

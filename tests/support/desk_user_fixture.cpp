@@ -1,7 +1,6 @@
 #include "support/desk_user_fixture.h"
 
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
 #include "store/index_record.h"
 #include "store/scramble.h"
 
@@ -59,7 +58,7 @@ std::string Digits(size_t value, size_t width) {
 }  // namespace
 
 std::string Scrambled(std::string text) {
-  ScrambleString(text);
+  ScrambleString(text, BuildScrambleKey());
   return text;
 }
 
@@ -85,10 +84,10 @@ void DeskUserTest::SetUp() {
   Env().console = &con_;
   noted_.clear();
   CreateStore();
-  Desk.UserId = "USER1";
-  Desk.ManagementAccess = false;
-  Desk.Settings.ClearanceType = 3;
-  SetNormalColours();
+  session_.UserId = "USER1";
+  session_.ManagementAccess = false;
+  board().settings().ClearanceType = 3;
+  SetNormalColours(style_);
 }
 
 void DeskUserTest::NoteAtEveryKey(std::function<std::string()> what) {
@@ -102,12 +101,12 @@ void DeskUserTest::PostPattern(const std::string& pattern) {
     Posting p;
     p.Title = (number < 10 ? "0" : "") + std::to_string(number);
     p.Owner = kind == 'o' ? "USER2" : kind == 'l' ? "user1" : "USER1";
-    if (kind == 'f') p.FirstDay = static_cast<DayNumber>(Desk.Today.Number + 1);
+    if (kind == 'f') p.FirstDay = static_cast<DayNumber>(session_.Today.Number + 1);
     const int16_t n = Post(p);
     if (kind == 'u' || kind == 'r') {  // the mark lives in the index record only
       IndexRecord record = ReadRecord(n);
       record.Title = MarkTitle(kind == 'u' ? UnapprovedMark : RemovedMark, record.Title);
-      WriteIndexRecord(n, record);
+      WriteRecord(n, record);
     }
   }
 }
@@ -115,7 +114,7 @@ void DeskUserTest::PostPattern(const std::string& pattern) {
 void DeskUserTest::SetCountInStore(uint16_t count) {
   IndexRecord record = ReadRecord(0);
   record.FirstDay = count;
-  WriteIndexRecord(0, record);
+  WriteRecord(0, record);
 }
 
 std::string DeskUserTest::Row(int row, int from, int to) const {

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "desk/desk_state.h"
 #include "store/index_record.h"
 #include "support/recording_console.h"
 #include "support/store_fixture.h"
@@ -17,7 +16,7 @@ class ManagementTest : public StoreTest {
     StoreTest::SetUp();
     Env().console = &con;
     CreateStore();
-    Desk.Interactive = true;
+    session_.Interactive = true;
   }
 
   // Posts announcements "Note 1", "Note 2", ... by SRV/U1, SRV/U2, ...
@@ -35,7 +34,7 @@ class ManagementTest : public StoreTest {
   void MarkOnDisk(int16_t n, char mark) {
     IndexRecord r = ReadRecord(n);
     r.Title = MarkTitle(mark, r.Title);
-    WriteIndexRecord(n, r);
+    WriteRecord(n, r);
   }
   void RemoveOnDisk(std::initializer_list<int16_t> numbers) {
     for (int16_t n : numbers) MarkOnDisk(n, RemovedMark);
@@ -43,7 +42,7 @@ class ManagementTest : public StoreTest {
   void SetLastDayOnDisk(int16_t n, DayNumber day) {
     IndexRecord r = ReadRecord(n);
     r.LastDay = day;
-    WriteIndexRecord(n, r);
+    WriteRecord(n, r);
   }
 
   bool MessageFileExists(int16_t n) { return files_.Exists(MessageFileName(n)); }

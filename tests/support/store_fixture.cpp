@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
-#include "desk/desk_state.h"
-#include "store/file_layer.h"
 #include "store/message_file.h"
 #include "store/scramble.h"
 #include "store/settings_header.h"
@@ -15,85 +14,113 @@ void StoreTest::SetUp() {
   saved_ = Env();
   Env().files = &files_;
   Env().console = &console_;
-  Desk = DeskState{};
-  Desk.ScrambleKey = BuildScrambleKey();
-  Desk.ProgramDir = dir_.path();
-  Desk.MessageBaseName = "/VORNMSG.";
-  Desk.IndexPath = Desk.ProgramDir + Desk.MessageBaseName + "NDX";
-  Desk.ParametersNotSet = true;
-  Desk.LockingAvailable = true;
-  SetFirstRunDefaults();
-  DateToDayNumber(12, 12, 2026, Desk.Today.Number, Desk.Today.Weekday);
-  Desk.Today = DayNumberToParts(Desk.Today.Number);
-  Desk.StartupHour = 9;
-  ComputeSchedule(Desk.Today.Number, Desk.Today.Weekday, Desk.StartupHour, Desk.Settings, Desk.CollectionDay,
-                  Desk.DistributionDate);
-  LastDosError = 0;
+  session_ = Session{};
+  DateToDayNumber(12, 12, 2026, session_.Today.Number, session_.Today.Weekday);
+  session_.Today = DayNumberToParts(session_.Today.Number);
+  session_.StartupHour = 9;
+  style_ = ScreenStyle{};
+  directory_ = dir_.path();
+  OpenBoard(files_);
+  ComputeSchedule(session_.Today.Number, session_.Today.Weekday, session_.StartupHour, board().settings(),
+                  session_.CollectionDay, session_.DistributionDate);
 }
 
 void StoreTest::TearDown() {
-  if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-  Desk = DeskState{};
+  desk_.reset();
+  board_.reset();
   Env() = saved_;
 }
 
+void StoreTest::OpenBoard(FileSystem& files, bool open) {
+  // The desk's own values (menus, editor settings, the current announcement) stay.
+  std::unique_ptr<Desk> before = std::move(desk_);
+  storeFiles_ = &files;
+  board_.reset();
+  board_ = std::make_unique<Board>(files, directory_, BuildScrambleKey(), retry_);
+  if (open) (void)board_->Open();  // no store yet in a new directory: the first-run settings
+  desk_.reset(new Desk{*board_, session_, style_});
+  if (before) {
+    desk_->Editor = before->Editor;
+    desk_->MainMenuDefinition = before->MainMenuDefinition;
+    desk_->ManagementMenuDefinition = before->ManagementMenuDefinition;
+    desk_->CurrentRecord = before->CurrentRecord;
+    desk_->CurrentRecordNumber = before->CurrentRecordNumber;
+    desk_->Current = before->Current;
+  }
+}
+
+void StoreTest::UseDirectory(const std::string& directory) {
+  directory_ = directory;
+  OpenBoard(*storeFiles_);
+}
+
+void StoreTest::StartAfresh(const std::string& directory) {
+  desk_.reset();
+  session_ = Session{};
+  style_ = ScreenStyle{};
+  directory_ = directory;
+  OpenBoard(Files(), false);
+}
+
+void StoreTest::UseFiles(FileSystem& files) {
+  Env().files = &files;
+  OpenBoard(files);
+}
+
 void StoreTest::CreateStore() {
-  Desk.ParametersNotSet = true;
-  WriteSettingsHeader();
-  WriteCountRecordSettings();
-  ASSERT_NE(Desk.IndexHandle, 0);
-  ASSERT_FALSE(Desk.ParametersNotSet);
+  if (!board().ParametersNotSet()) {
+    // A test that starts over in the same directory starts with an empty one.
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) std::filesystem::remove_all(entry);
+    OpenBoard(*storeFiles_);
+  }
+  ASSERT_TRUE(board().ParametersNotSet());
+  ASSERT_TRUE(board().SaveSettings(board().settings()).ok());
+  ASSERT_TRUE(board().IsOpen());
+  ASSERT_FALSE(board().ParametersNotSet());
 }
 
 int16_t StoreTest::Post(const Posting& posting) {
   IndexRecord record;
   record.Owner = posting.Owner;
-  record.FirstDay = posting.FirstDay ? posting.FirstDay : Desk.Today.Number;
-  record.LastDay = posting.LastDay ? posting.LastDay : static_cast<DayNumber>(Desk.Today.Number + 7);
+  record.FirstDay = posting.FirstDay ? posting.FirstDay : session_.Today.Number;
+  record.LastDay = posting.LastDay ? posting.LastDay : static_cast<DayNumber>(session_.Today.Number + 7);
   record.Title = posting.Title;
   record.Password = posting.Password;
   if (!record.Password.empty() && record.Password != "\x08") {
     for (char& c : record.Password) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ScrambleString(record.Password);
+    ScrambleString(record.Password, board().ScrambleKey());
   }
 
-  IndexRecord count;
-  LockIndexRecord(0);
-  ReadIndexRecord(0, count);
-  const auto n = static_cast<int16_t>(count.FirstDay + 1);
-  LockIndexRecord(n);
-  WriteIndexRecord(n, record);
-  UnlockIndexRecord(n);
-  count.FirstDay = static_cast<uint16_t>(n);
-  WriteIndexRecord(0, count);
-  UnlockIndexRecord(0);
-
-  Desk.CurrentRecord = record;
-  Desk.CurrentRecordNumber = n;
-  Announcement& a = Desk.Current;
+  Announcement a;
   a.FullName = posting.FullName;
   a.OwnerId = record.Owner;
   a.Phone = posting.Phone;
   a.FirstDayText = DayNumberToText(record.FirstDay);
   a.LastDayText = DayNumberToText(record.LastDay);
   a.MessageTitle = posting.Title;
-  const size_t length = std::min(posting.Text.size(), a.MessageText.size());
-  posting.Text.copy(a.MessageText.data(), length);
-  a.TextLength = static_cast<int16_t>(length);
-  WriteMessageFile(n);
-  return n;
+  a.SetText(posting.Text);
+  int32_t n = 0;
+  EXPECT_TRUE(board().AppendAnnouncement(record, a, n).ok());
+  desk().CurrentRecord = record;
+  desk().CurrentRecordNumber = static_cast<int16_t>(n);
+  desk().Current = a;
+  return static_cast<int16_t>(n);
 }
 
 IndexRecord StoreTest::ReadRecord(int32_t n) {
   IndexRecord record;
-  ReadIndexRecord(n, record);
+  EXPECT_TRUE(board().ReadIndexRecord(n, record).ok());
   return record;
+}
+
+void StoreTest::WriteRecord(int32_t n, const IndexRecord& record) {
+  EXPECT_TRUE(board().RewriteIndexRecord(n, record).ok());
 }
 
 uint16_t StoreTest::CountInStore() { return ReadRecord(0).FirstDay; }
 
 std::string StoreTest::MessageBytes(int16_t n) const { return ReadWholeFile(MessageFileName(n)); }
 
-std::string StoreTest::IndexBytes() const { return ReadWholeFile(Desk.IndexPath); }
+std::string StoreTest::IndexBytes() const { return ReadWholeFile(dir_.File("VORNMSG.NDX")); }
 
 }  // namespace vorn::testing

@@ -1,16 +1,20 @@
 // A store in a fresh temporary directory for one test: real files, a fake console,
-// and the program-wide state reset. Today is Saturday 12/12/2026, 9:00, with the
-// schedule of the first-run settings.
+// an open Board and a desk around it, built anew for every test. Today is Saturday
+// 12/12/2026, 9:00, with the schedule of the first-run settings.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "console/retry_policies.h"
+#include "desk/desk.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
 #include "platform/posix_files.h"
+#include "store/board.h"
 #include "store/calendar.h"
 #include "store/index_record.h"
 #include "support/temp_dir.h"
@@ -49,25 +53,54 @@ class StoreTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The store is reached through `files` from now on (a file system that fails
+  // chosen calls, say): the board is opened anew on it.
+  void UseFiles(FileSystem& files);
+  // Opens the store again, as the next program to start would: settings and counts
+  // as they are on disk.
+  void Reopen() { OpenBoard(*storeFiles_); }
+  // Forgets everything as a new program does: a new session and screen style, and a
+  // board for the store in `directory` on the program's file system, not yet opened
+  // (start-up opens it).
+  void StartAfresh(const std::string& directory);
+  // The store in `directory` from now on, opened (not yet saved when new).
+  void UseDirectory(const std::string& directory);
+
   // Saves the first-run settings as a first save does: the index file is created
-  // with its settings and count record, and stays open as Desk.IndexHandle.
+  // with its settings and count record.
   void CreateStore();
-  // Appends an announcement record and writes its message file, following the
-  // append rule under the count record's lock; gives its number.
+  // Appends an announcement through the store's append; gives its number.
   int16_t Post(const Posting& posting = {});
   IndexRecord ReadRecord(int32_t n);
+  // Writes record n as it is, under its own lock (a test's way of setting up a
+  // state: a mark, a damaged count).
+  void WriteRecord(int32_t n, const IndexRecord& record);
   uint16_t CountInStore();  // N of the count record on disk
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   std::string IndexBytes() const;             // the whole index file as it is on disk
   std::string MessageBytes(int16_t n) const;  // message file n as it is on disk
+  std::string MessageFileName(int32_t n) const { return vorn::MessageFileName(dir_.path(), n); }
+
+  Board& board() { return *board_; }
+  const Board& board() const { return *board_; }
+  Desk& desk() { return *desk_; }
+  const Desk& desk() const { return *desk_; }
 
   TempDir dir_;
   PosixFileSystem files_;
   WatchedConsole console_;
+  ScreenRetry retry_;
+  Session session_;
+  ScreenStyle style_;
 
  private:
+  void OpenBoard(FileSystem& files, bool open = true);
   Platform saved_;
+  FileSystem* storeFiles_ = nullptr;
+  std::string directory_;
+  std::unique_ptr<Board> board_;
+  std::unique_ptr<Desk> desk_;
 };
 
 }  // namespace vorn::testing

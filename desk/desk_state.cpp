@@ -1,7 +1,0 @@
-#include "desk/desk_state.h"
-
-namespace vorn {
-
-DeskState Desk;
-
-}  // namespace vorn
