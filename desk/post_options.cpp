@@ -11,15 +11,15 @@ namespace {
 
 const std::vector<PostExitCode> kExitCodes = {
     {kPostExitOk, "the announcement was posted; its number is printed"},
-    {kPostExitBadOption, "an unknown option, an option without its value, or a password that cannot be used"},
+    {kPostExitBadOption, "an unknown option, an option without its value, or an unusable password"},
     {kPostExitNoTitle, "no title was given"},
     {kPostExitTitleTooLong, "the title is longer than 40 characters"},
-    {kPostExitFieldTooLong, "the name is longer than 30 or the phone number longer than 10 characters"},
-    {kPostExitBadDate, "a date is not understood or not in the calendar, or the first day is after the last"},
+    {kPostExitFieldTooLong, "the name is over 30 or the phone number over 10 characters"},
+    {kPostExitBadDate, "a date not understood or not in the calendar, or first day after last"},
     {kPostExitTextTooLong, "the text is longer than 4000 characters"},
     {kPostExitNoStore, "the board has no store"},
     {kPostExitStoreFull, "the store is full"},
-    {kPostExitNotAllowed, "posting is not allowed: the board is not set up, or a password is asked and none was given"},
+    {kPostExitNotAllowed, "not allowed: the board is not set up, or no password where one is asked"},
     {kPostExitIoError, "the input could not be read or the store could not be written"},
 };
 
@@ -309,12 +309,13 @@ std::string PostUsage() {
       "\n"
       "  --title TEXT      the title, at most 40 characters (required)\n"
       "  --first DATE      the first day to publish (default today)\n"
-      "  --last DATE       the last day to publish (default the day the Add form proposes)\n"
-      "  --name TEXT       your full name, at most 30 characters (default from your account)\n"
-      "  --phone TEXT      your phone number, at most 10 characters (default from your account)\n"
-      "  --password-fd N   read the announcement's password from descriptor N (its first line)\n"
+      "  --last DATE       the last day to publish (default as the Add form proposes)\n"
+      "  --name TEXT       your full name, at most 30 characters\n"
+      "  --phone TEXT      your phone number, at most 10 characters\n"
+      "  --password-fd N   read the password from descriptor N (its first line)\n"
       "  --help            show this text\n"
       "\n"
+      "Name and phone number default to those of your account.\n"
       "DATE is month/day/year (3/6/2025 or 3/6/25) or YYYY-MM-DD (2025-03-06).\n"
       "The password may also be given in the environment variable VORNBRD_PASSWORD;\n"
       "it is never taken from the command line, where others could see it.\n"
