@@ -17,9 +17,9 @@ const std::vector<PostExitCode> kExitCodes = {
     {kPostExitFieldTooLong, "the name is over 30 or the phone number over 10 characters"},
     {kPostExitBadDate, "a date not understood or not in the calendar, or first day after last"},
     {kPostExitTextTooLong, "the text is longer than 4000 characters"},
-    {kPostExitNoStore, "the board has no store"},
+    {kPostExitNoStore, "the board has no store, or one of another version"},
     {kPostExitStoreFull, "the store is full"},
-    {kPostExitNotAllowed, "not allowed: the board is not set up, or no password where one is asked"},
+    {kPostExitNotAllowed, "not allowed: a password is asked of you and none was given"},
     {kPostExitIoError, "the input could not be read or the store could not be written"},
 };
 

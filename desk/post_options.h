@@ -24,9 +24,9 @@ inline constexpr int kPostExitTitleTooLong = 66;  // more than 40 characters
 inline constexpr int kPostExitFieldTooLong = 67;  // --name over 30 or --phone over 10 characters
 inline constexpr int kPostExitBadDate = 68;       // a date not understood, outside the calendar, or first after last
 inline constexpr int kPostExitTextTooLong = 69;   // the text on standard input is over the text capacity
-inline constexpr int kPostExitNoStore = 70;       // the board has no store
+inline constexpr int kPostExitNoStore = 70;       // no store (never set up) or one of another version
 inline constexpr int kPostExitStoreFull = 71;     // the store holds the most announcements it can
-inline constexpr int kPostExitNotAllowed = 72;    // parameters not set, or a password is asked and none given
+inline constexpr int kPostExitNotAllowed = 72;    // a password is asked of this user and none was given
 inline constexpr int kPostExitIoError = 73;       // reading the input or writing the store failed
 
 struct PostExitCode {
