@@ -385,6 +385,23 @@ uint16_t WriteNewFile(FileSystem& files, const std::string& path, const std::str
   return code != DosOk ? code : closed;
 }
 
+// Whether the file at `path` holds exactly `bytes`.
+bool HoldsExactly(FileSystem& files, const std::string& path, const std::string& bytes) {
+  uint16_t handle = 0;
+  if (files.Open(path, kOpenReadDenyNone, handle) != DosOk) return false;
+  int64_t size = 0, start = 0;
+  bool same = files.Seek(handle, 2, 0, size) == DosOk && size == static_cast<int64_t>(bytes.size()) &&
+              files.Seek(handle, 0, 0, start) == DosOk;
+  if (same) {
+    std::string existing(bytes.size(), '\0');
+    size_t done = 0;
+    same = files.Read(handle, existing.data(), existing.size(), done) == DosOk && done == bytes.size() &&
+           existing == bytes;
+  }
+  files.Close(handle);
+  return same;
+}
+
 }  // namespace
 
 std::vector<std::string> WebEntryIds(const std::vector<WebAnnouncement>& announcements) {
@@ -404,6 +421,7 @@ WebWriteResult WriteWebPages(FileSystem& files, const std::string& directory, co
     const char* name;
     const std::string* bytes;
     std::string temporary, final;
+    bool unchanged = false;
     bool made = false;
   };
   // The feed first: once the page is renamed into place, the feed it links to is there.
@@ -412,6 +430,9 @@ WebWriteResult WriteWebPages(FileSystem& files, const std::string& directory, co
   for (Target& t : targets) {
     t.temporary = prefix + "." + t.name + "." + std::string(tempTag) + ".tmp";
     t.final = prefix + t.name;
+    // A file that already holds these bytes keeps its time, so that web servers and
+    // feed readers can tell that nothing changed.
+    t.unchanged = HoldsExactly(files, t.final, *t.bytes);
   }
   auto fail = [&](uint16_t code, const std::string& path) {
     for (Target& t : targets)
@@ -419,8 +440,10 @@ WebWriteResult WriteWebPages(FileSystem& files, const std::string& directory, co
     return WebWriteResult{code, path};
   };
   for (Target& t : targets)
-    if (uint16_t code = WriteNewFile(files, t.temporary, *t.bytes, t.made)) return fail(code, t.final);
+    if (!t.unchanged)
+      if (uint16_t code = WriteNewFile(files, t.temporary, *t.bytes, t.made)) return fail(code, t.final);
   for (Target& t : targets) {
+    if (t.unchanged) continue;
     if (uint16_t code = files.ReplaceFile(t.temporary, t.final)) return fail(code, t.final);
     t.made = false;
   }

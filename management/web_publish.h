@@ -62,6 +62,9 @@ struct WebPages {
   std::string Feed;  // feed.atom
 };
 
+// The same board always gives the same bytes. The feed's updated time is the latest
+// of the message files' times and the start of Today (midnight, written as UTC): the
+// choice of current announcements changes with the day even when no file does.
 WebPages RenderWebPages(const WebBoard& board);
 
 // The entry ids of the feed, in the order of `announcements`: "urn:uuid:" and 128
@@ -81,10 +84,11 @@ struct WebWriteResult {
 // Writes index.html and feed.atom into `directory`: each to a temporary name there
 // ("." + final name + "." + `tempTag` + ".tmp"), flushed to disk, then renamed over
 // the final name; the feed goes first, so the page never links to a feed older than
-// itself. `tempTag` keeps the temporary names of publishers running at the same time
-// apart (a process id serves). On failure the temporary files are deleted and a
-// final name keeps its earlier content. A directory that does not exist answers
-// DosPathNotFound.
+// itself. A file that already holds exactly its new bytes is left alone, keeping its
+// time for web caches and feed readers. `tempTag` keeps the temporary names of
+// publishers running at the same time apart (a process id serves). On failure the
+// temporary files are deleted and a final name keeps its earlier content. A
+// directory that does not exist answers DosPathNotFound.
 //
 // The caller decides whether `directory` may be written at all: it must refuse the
 // store's own directory (compared by device and inode, not by name) before calling,

@@ -2,6 +2,7 @@
 // announcements they hold, in which order, with which fields; the Atom rules; the
 // escaping of hostile titles and texts; and writing the two files into a directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -460,6 +461,31 @@ TEST_F(WebFiles, WritingPutsBothFilesInPlaceAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Read("feed.atom"), second.Feed);
 }
 
+TEST_F(WebFiles, AFileThatAlreadyHoldsItsBytesIsLeftAlone) {
+  auto inode = [&](const char* name) {
+    struct stat st {};
+    stat(dir_.File(name).c_str(), &st);
+    return st.st_ino;
+  };
+  const WebPages pages = RenderWebPages(SmallBoard());
+  ASSERT_EQ(WriteWebPages(files_, dir_.path(), pages, "1").DosError, DosOk);
+  const ino_t page = inode("index.html"), feed = inode("feed.atom");
+  ASSERT_EQ(WriteWebPages(files_, dir_.path(), pages, "2").DosError, DosOk);
+  EXPECT_EQ(inode("index.html"), page);
+  EXPECT_EQ(inode("feed.atom"), feed);
+
+  // Showing the phone changes both.
+  WebBoard withPhone = SmallBoard();
+  withPhone.Options.ShowPhone = true;
+  const WebPages changed = RenderWebPages(withPhone);
+  ASSERT_EQ(WriteWebPages(files_, dir_.path(), changed, "3").DosError, DosOk);
+  EXPECT_NE(inode("index.html"), page);
+  EXPECT_NE(inode("feed.atom"), feed);
+  EXPECT_EQ(Read("index.html"), changed.Page);
+  EXPECT_EQ(Read("feed.atom"), changed.Feed);
+  EXPECT_EQ(Names(), kBoth);
+}
+
 TEST_F(WebFiles, LeftoverTemporaryFileOfAnEarlierRunIsReplaced) {
   testing::WriteWholeFile(dir_.File(".index.html.7.tmp"), "half a page");
   const WebPages pages = RenderWebPages(SmallBoard());
@@ -500,7 +526,8 @@ TEST_F(WebFiles, FailureComesBackAsItsCodeAndNeverLeavesAPartialFile) {
       {"disk full on the feed", FileCall::Write, 1, DosDiskFull, "feed.atom", false},
       {"disk full on the page", FileCall::Write, 2, DosDiskFull, "index.html", false},
       {"flush of the page fails", FileCall::Flush, 2, DosWriteFault, "index.html", false},
-      {"close of the feed fails", FileCall::Close, 1, DosWriteFault, "feed.atom", false},
+      // The first two closes end the reads that compare the files in place.
+      {"close of the feed fails", FileCall::Close, 3, DosWriteFault, "feed.atom", false},
       {"feed cannot be renamed", FileCall::ReplaceFile, 1, DosAccessDenied, "feed.atom", false},
       // The feed is in place; the page keeps its earlier content, whose links stay good.
       {"page cannot be renamed", FileCall::ReplaceFile, 2, DosAccessDenied, "index.html", true},
