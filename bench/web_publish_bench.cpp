@@ -62,6 +62,7 @@ WebBoard Board(size_t textLength) {
 
 struct Figures {
   double render = 0, write = 0, total = 0;
+  double unchanged = 0;  // writing the same pages again over themselves
   size_t pageBytes = 0, feedBytes = 0;
   bool ok = true;
 };
@@ -73,7 +74,7 @@ double Median(std::vector<double> v) {
 
 Figures Measure(const WebBoard& board) {
   PosixFileSystem files;
-  std::vector<double> render, write, total;
+  std::vector<double> render, write, total, unchanged;
   Figures f;
   for (int run = 0; run < kRuns; ++run) {
     testing::TempDir dir;
@@ -88,10 +89,14 @@ Figures Measure(const WebBoard& board) {
     render.push_back(std::chrono::duration<double, std::milli>(rendered - start).count());
     write.push_back(std::chrono::duration<double, std::milli>(written - rendered).count());
     total.push_back(std::chrono::duration<double, std::milli>(written - start).count());
+    const WebWriteResult again = WriteWebPages(files, dir.path(), pages, "bench");
+    unchanged.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count());
+    f.ok = f.ok && again.DosError == DosOk;
   }
   f.render = Median(render);
   f.write = Median(write);
   f.total = Median(total);
+  f.unchanged = Median(unchanged);
   return f;
 }
 
@@ -121,9 +126,9 @@ int main() {
       ok = ok && f.ok;
       withinTarget = withinTarget && f.total < kTargetMilliseconds;
       std::printf("%d announcements, %s, %s: render %.1f ms + write %.1f ms = %.1f ms (median of %d; page %zu KB, "
-                  "feed %zu KB)\n",
+                  "feed %zu KB); the same files again, left alone: %.1f ms\n",
                   kAnnouncements, b.name, place.name, f.render, f.write, f.total, kRuns, f.pageBytes / 1024,
-                  f.feedBytes / 1024);
+                  f.feedBytes / 1024, f.unchanged);
     }
     unsetenv("TMPDIR");
   }
