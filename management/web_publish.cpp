@@ -154,6 +154,15 @@ void AppendDigits(std::string& out, int64_t value, int width) {
   out += digits;
 }
 
+// A date as ISO 8601 writes it, 2024-03-06.
+void AppendIsoDate(std::string& out, int64_t year, unsigned month, unsigned day) {
+  AppendDigits(out, year, 4);
+  out += '-';
+  AppendDigits(out, month, 2);
+  out += '-';
+  AppendDigits(out, day, 2);
+}
+
 // Seconds since 1970 as an RFC 3339 time in UTC, 2024-03-06T10:15:00Z; kept within
 // the four-digit years the format allows.
 std::string Rfc3339(int64_t seconds) {
@@ -162,11 +171,7 @@ std::string Rfc3339(int64_t seconds) {
   const CivilDate d = CivilFromDays(seconds / 86400);
   const int64_t inDay = seconds % 86400;
   std::string out;
-  AppendDigits(out, d.year, 4);
-  out += '-';
-  AppendDigits(out, d.month, 2);
-  out += '-';
-  AppendDigits(out, d.day, 2);
+  AppendIsoDate(out, d.year, d.month, d.day);
   out += 'T';
   AppendDigits(out, inDay / 3600, 2);
   out += ':';
@@ -185,16 +190,6 @@ bool RealDate(DayNumber day, DateParts& parts) {
   return !(parts.Month == 2 && parts.Day == 29 && parts.Year % 100 == 0 && parts.Year % 400 != 0);
 }
 
-std::string IsoDate(const DateParts& p) {
-  std::string out;
-  AppendDigits(out, p.Year, 4);
-  out += '-';
-  AppendDigits(out, p.Month, 2);
-  out += '-';
-  AppendDigits(out, p.Day, 2);
-  return out;
-}
-
 // A day as the board writes it (3/6/1993), marked up with its machine-readable date
 // where it has one.
 void AppendDay(std::string& out, DayNumber day) {
@@ -203,7 +198,9 @@ void AppendDay(std::string& out, DayNumber day) {
     out += DayNumberToText(day);
     return;
   }
-  out += "<time datetime=\"" + IsoDate(parts) + "\">" + DayNumberToText(day) + "</time>";
+  out += "<time datetime=\"";
+  AppendIsoDate(out, parts.Year, parts.Month, parts.Day);
+  out += "\">" + DayNumberToText(day) + "</time>";
 }
 
 // The start of `day` in seconds since 1970 (taken as UTC), 0 where it is no real date.

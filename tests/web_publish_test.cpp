@@ -209,6 +209,21 @@ TEST(WebPage, EmptyBoardSaysSoAndItsFeedHasNoEntry) {
   EXPECT_EQ(TextsOf(Select(feed.get(), "/a:feed/a:updated")), std::vector<std::string>{"2024-03-06T00:00:00Z"});
 }
 
+TEST(WebPage, DaysThatAreNoRealDateHaveNoMachineReadableDate) {
+  // Day 0 (no date) and the 29 February 2100 that only the board's calendar has.
+  const DayNumber leapOnlyHere = Day(2, 29, 2100);
+  ASSERT_NE(leapOnlyHere, 0);
+  WebBoard board = SmallBoard();
+  board.Announcements.resize(1);
+  board.Announcements[0].FirstDay = 0;
+  board.Announcements[0].LastDay = leapOnlyHere;
+  const MarkupDocument page = ParseHtml(RenderWebPages(board).Page);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(TextOf(One(Select(page.get(), "//article/p[@class='dates']"))),
+            "From " + DayNumberToText(0) + " to 2/29/2100");
+  EXPECT_TRUE(Select(page.get(), "//article//time").empty());
+}
+
 TEST(WebPage, TextLinesAndParagraphsFollowTheLineEnds) {
   struct Case {
     const char* what;
