@@ -159,11 +159,6 @@ void ReadHighlightedAnnouncement(Desk& desk, const TitleBrowser& browse) {
 
 }  // namespace
 
-bool IsCurrent(const IndexRecord& record, DayNumber today) {
-  if (today < record.FirstDay || today > record.LastDay) return false;
-  return record.Title.empty() || static_cast<uint8_t>(record.Title[0]) > 8;
-}
-
 void PutStoredText(int16_t column, int16_t row, std::string_view text) {
   Console& con = Con();
   int c = column;

@@ -9,9 +9,6 @@
 
 namespace vorn {
 
-// The announcement is shown to readers today: `today` lies within its first and last
-// day, and its title carries no mark (no first character of 08h or below).
-bool IsCurrent(const IndexRecord& record, DayNumber today);
 // Shows the current announcement: with its header fields, or with its title centred.
 void ShowAnnouncement(Desk& desk, bool withHeader);
 void ViewAnnouncements(Desk& desk);

@@ -60,4 +60,9 @@ std::string MarkTitle(char mark, const std::string& title) {
   return (std::string(1, mark) + title).substr(0, kTitleCapacity);
 }
 
+bool IsCurrent(const IndexRecord& record, uint16_t today) {
+  if (today < record.FirstDay || today > record.LastDay) return false;
+  return record.Title.empty() || static_cast<uint8_t>(record.Title[0]) > 8;
+}
+
 }  // namespace vorn

@@ -34,4 +34,9 @@ inline int64_t RecordOffset(int32_t n) { return (static_cast<int64_t>(n) + 7) * 
 std::string MarkTitle(char mark, const std::string& title);
 inline bool HasMark(const std::string& title, char mark) { return !title.empty() && title[0] == mark; }
 
+// The announcement is shown to readers on day `today`: it lies within its first and
+// last day, both included, and its title carries no mark (no first character of 08h
+// or below).
+bool IsCurrent(const IndexRecord& record, uint16_t today);
+
 }  // namespace vorn

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -288,6 +289,50 @@ TEST_F(AddingTest, GivingUpOnTheCountRecordsLockStoresNothing) {
   EXPECT_FALSE(files_.Exists(Path("VORNMSG.001")));
 }
 
+TEST_F(AddingTest, AFileThatCannotBeWrittenDuringTheSaveStoresNothingAndSaysSo) {
+  // Each step of the save failing with the full disk's code, or a file that cannot
+  // take the new one's place: nothing is committed, and the user reads so.
+  const struct {
+    const char* what;
+    FileCall call;
+    int nth;  // of the calls after the form
+    uint16_t code;
+  } cases[] = {
+      {"the message file's bytes", FileCall::Write, 1, DosDiskFull},
+      {"the message file flushed", FileCall::Flush, 1, DosDiskFull},
+      {"the message file put in place", FileCall::ReplaceFile, 1, DosAccessDenied},
+      {"the new record", FileCall::Write, 2, DosDiskFull},
+      {"the new count", FileCall::Write, 3, DosDiskFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    FaultyFiles faulty(files_);
+    UseFiles(faulty);
+    const std::string before = IndexBytes();
+    con_.waits = 0;
+    std::string notices;
+    con_.onDelay = [&](int ms) {
+      if (ms == 1000) faulty.FailCall(c.call, c.nth, c.code, -1);  // "being saved": the save begins
+      else notices += HelpBox() + ";";
+    };
+    con_.onWait = [&](int wait) {
+      if (wait == 1) con_.AddKeys("\x1B");  // a record write that keeps failing is given up
+    };
+    Keys(FormKeys("Lost"));
+    AddAnnouncement(desk());
+    faulty.ClearFaults();
+    EXPECT_EQ(notices, "||The announcement could not be saved.|;");
+    EXPECT_EQ(CountInStore(), 0);
+    EXPECT_EQ(IndexBytes().substr(0, 960), before.substr(0, 960));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"VORNMSG.NDX"});  // no message file, no temporary one
+    UseFiles(files_);
+  }
+}
+
 // The store's files with a hook that runs just before a write lands on the count
 // record: the moment when a station adding an announcement has written its new
 // record and not yet its new count.
@@ -405,6 +450,20 @@ TEST_F(ChangingTest, AChangeRewritesTheMessageFileAndTheRecordKeepingOwnerAndPas
   EXPECT_EQ(MessageBytes(1), testing::MessageImage({"Ann Author", "USER1", "555-0100", "12/13/2026", "12/26/2026",
                                                     "Fire alarm", "Bring a chair.\r\n"}));
   EXPECT_EQ(CountInStore(), 1);
+}
+
+using ChangingDeathTest = ChangingTest;
+
+TEST_F(ChangingDeathTest, AMessageFileThatCannotBeWrittenEndsTheProgramAndKeepsTheOldOne) {
+  const std::string before = MessageBytes(1);
+  FaultyFiles refusing(files_);
+  refusing.FailCall(FileCall::CreateNew, 1, DosAccessDenied, -1);
+  UseFiles(refusing);
+  Keys("C" + ChangeKeys() + "<Esc>");
+  EXPECT_EXIT(ChangeAnnouncements(desk()), ::testing::ExitedWithCode(DosAccessDenied), "DOS error 5");
+  UseFiles(files_);
+  EXPECT_EQ(MessageBytes(1), before);
+  EXPECT_EQ(ReadRecord(1).Title, "Fire drill");
 }
 
 TEST_F(ChangingTest, AChangeRebuildsTheTitleAndSoItsMark) {

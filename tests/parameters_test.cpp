@@ -5,7 +5,9 @@
 
 #include "desk/desk.h"
 #include "management/parameters.h"
+#include "platform/dos_errors.h"
 #include "platform/env.h"
+#include "platform/faulty_files.h"
 #include "store/settings_header.h"
 #include "support/management_fixture.h"
 #include "support/recording_console.h"
@@ -234,6 +236,18 @@ TEST_F(ParametersSaveTest, FirstSaveCreatesTheStoreWithNoAnnouncements) {
   EXPECT_EQ(s.BoardTitle, "THE VORNWIRE");
   EXPECT_EQ(s.PowerUserIds[0], "SRV/ADMIN");
   EXPECT_EQ(s.StoreVersion, "VORN2.4  ");
+}
+
+using ParametersSaveDeathTest = ParametersSaveTest;
+
+TEST_F(ParametersSaveDeathTest, AStoreThatCannotBeCreatedEndsTheProgramWithItsCode) {
+  FaultyFiles refusing(files_);
+  refusing.FailCall(FileCall::CreateNew, 1, DosAccessDenied, -1);
+  UseFiles(refusing);
+  con.AddKeys(std::string(15, '\r') + "S\r");
+  EXPECT_EXIT(SetInitialParameters(desk()), ::testing::ExitedWithCode(DosAccessDenied), "DOS error 5");
+  UseFiles(files_);
+  EXPECT_FALSE(files_.Exists(board().IndexPath()));
 }
 
 TEST_F(ParametersSaveTest, LeavingWithoutSavingOnAFirstRunMakesNoStore) {
