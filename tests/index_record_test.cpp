@@ -226,6 +226,7 @@ TEST_F(IndexRecords, WithoutLockingNothingIsLockedAndNothingShows) {
   EXPECT_EQ(noLocks.Calls(FileCall::Unlock), 0);
   EXPECT_EQ(Status(), "    ");
   EXPECT_EQ(console_.waits, 0);
+  UseFiles(files_);  // the board goes off `noLocks` before it goes
 }
 
 }  // namespace
