@@ -216,8 +216,11 @@ struct TerminalConsole::Curses {
 };
 
 TerminalConsole::TerminalConsole() {
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");  // numbers are always written the same way
+  // Only the character set is taken from the environment: ncurses, the glyph
+  // table and the case of letters follow it. Every other category stays "C"
+  // (numbers, for one, are always written the same way), and loading them would
+  // only cost every start its files.
+  std::setlocale(LC_CTYPE, "");
   keyboard_ = isatty(STDIN_FILENO) == 1;
   stdoutTerminal_ = isatty(STDOUT_FILENO) == 1;
 
