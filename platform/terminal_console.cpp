@@ -260,9 +260,11 @@ bool TerminalConsole::CanReadKeys() const { return keyboard_ && ttyIn_ >= 0 && !
 bool TerminalConsole::ColourDisplay() {
   if (colourDisplay_ < 0) {
     bool colour = false;
-    if (!NoColourAsked()) {
+    // Without a terminal the cells are shown nowhere and the answer changes
+    // nothing that anybody sees: terminfo is not read for it.
+    if (ttyOut_ >= 0 && !NoColourAsked()) {
       if (curses_ && curses_->screen) colour = has_colors();
-      else colour = TerminfoHasColours(ttyOut_ >= 0 ? ttyOut_ : STDOUT_FILENO);
+      else colour = TerminfoHasColours(ttyOut_);
     }
     colourDisplay_ = colour ? 1 : 0;
   }
