@@ -49,6 +49,11 @@ void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone: nothing more to do
     data += n;
     size -= static_cast<size_t>(n);
@@ -274,7 +279,7 @@ bool TerminalConsole::ColourDisplay() {
 void TerminalConsole::UseFullScreen() {
   if (fullScreen_ || shutDown_) return;
   fullScreen_ = true;
-  std::fflush(stdout);
+  FlushPlain();
   EndPlainRaw();
   if (ttyOut_ < 0 || lost_) return;  // no terminal: the cells are kept, shown nowhere
 
@@ -436,7 +441,7 @@ void TerminalConsole::Suspend() {
   } else if (plainRaw_) {
     tcsetattr(ttyOut_, TCSANOW, &plainSaved_);
   }
-  std::fflush(stdout);
+  FlushPlain();
   StopProcess();
   TakeContinueSignal();
   Resume();
@@ -552,6 +557,7 @@ bool TerminalConsole::WaitUntil(long long deadlineMs, bool forKey, bool settleEs
 }
 
 bool TerminalConsole::KeyPressed() {
+  FlushPlain();
   Service();
   Sync();
   if (decoder_.HasKey()) return true;
@@ -563,6 +569,7 @@ bool TerminalConsole::KeyPressed() {
 }
 
 uint8_t TerminalConsole::ReadKey() {
+  FlushPlain();
   Service();
   Sync();
   for (;;) {
@@ -579,6 +586,7 @@ uint8_t TerminalConsole::ReadKey() {
 }
 
 bool TerminalConsole::WaitForKey(int milliseconds) {
+  FlushPlain();
   Service();
   Sync();
   const long long deadline = MonotonicMs() + std::max(milliseconds, 0);
@@ -594,6 +602,7 @@ bool TerminalConsole::WaitForKey(int milliseconds) {
 }
 
 void TerminalConsole::Delay(int milliseconds) {
+  FlushPlain();
   Service();
   Sync();
   WaitUntil(MonotonicMs() + std::max(milliseconds, 0), false, false);
@@ -617,45 +626,47 @@ ClockReading TerminalConsole::Now() {
 
 void TerminalConsole::Bell() {
   if (fullScreen_ && curses_ && curses_->screen && !lost_ && !shutDown_) {
+    FlushPlain();  // the bell comes after the plain text before it
     beep();
   } else if (stdoutTerminal_) {
-    std::fputc('\a', stdout);
-    std::fflush(stdout);
+    QueuePlain("\a");
   }
+}
+
+void TerminalConsole::QueuePlain(std::string_view bytes) {
+  plainOut_.append(bytes);
+  if (shutDown_ || plainOut_.size() >= kPlainFlushBytes) FlushPlain();
+}
+
+void TerminalConsole::FlushPlain() {
+  std::fflush(stdout);  // anything written through stdio goes first
+  if (plainOut_.empty()) return;
+  WriteAll(STDOUT_FILENO, plainOut_.data(), plainOut_.size());
+  plainOut_.clear();
 }
 
 void TerminalConsole::PlainWrite(std::string_view bytes) {
   Service();
-  std::string text;
-  text.reserve(bytes.size() * 3);
   for (char raw : bytes) {
     const auto b = static_cast<uint8_t>(raw);
     if (b == '\r') continue;
-    if (b == '\n') {
-      text.push_back('\n');
-    } else if (b == 0x07) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      text.clear();
-      Bell();
-    } else {
-      AppendUtf8(text, Cp437Glyph(b));
-    }
+    if (b == '\n') plainOut_.push_back('\n');
+    else if (b == 0x07) Bell();
+    else AppendUtf8(plainOut_, Cp437Glyph(b));
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  QueuePlain({});
 }
 
 void TerminalConsole::PlainInverse(bool on) {
   if (!stdoutTerminal_) return;
-  std::fputs(on ? "\x1b[7m" : "\x1b[27m", stdout);
-  std::fflush(stdout);
+  QueuePlain(on ? "\x1b[7m" : "\x1b[27m");
 }
 
 void TerminalConsole::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   EndPlainRaw();
-  std::fflush(stdout);
+  FlushPlain();
   if (curses_ && curses_->screen) {
     if (shapeSent_ && !lost_) SendCapability(ttyOut_, curses_->resetShape);
     endwin();
