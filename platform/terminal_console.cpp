@@ -647,12 +647,16 @@ void TerminalConsole::FlushPlain() {
 
 void TerminalConsole::PlainWrite(std::string_view bytes) {
   Service();
-  for (char raw : bytes) {
-    const auto b = static_cast<uint8_t>(raw);
-    if (b == '\r') continue;
-    if (b == '\n') plainOut_.push_back('\n');
-    else if (b == 0x07) Bell();
-    else AppendUtf8(plainOut_, Cp437Glyph(b));
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    // Printable ASCII and line ends are their own UTF-8: taken a run at a time.
+    size_t end = i;
+    while (end < bytes.size() && ((bytes[end] >= 0x20 && bytes[end] < 0x7F) || bytes[end] == '\n')) ++end;
+    plainOut_.append(bytes.substr(i, end - i));
+    if (end == bytes.size()) break;
+    const auto b = static_cast<uint8_t>(bytes[end]);
+    if (b == 0x07) Bell();
+    else if (b != '\r') AppendUtf8(plainOut_, Cp437Glyph(b));
+    i = end;
   }
   QueuePlain({});
 }
