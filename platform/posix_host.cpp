@@ -33,9 +33,9 @@ std::string Unescape(std::string_view field) {
   return out;
 }
 
-bool MountCovers(const std::string& mountPoint, const std::string& directory) {
+bool MountCovers(std::string_view mountPoint, std::string_view directory) {
   if (mountPoint == "/") return true;
-  if (directory.compare(0, mountPoint.size(), mountPoint) != 0) return false;
+  if (directory.substr(0, mountPoint.size()) != mountPoint) return false;
   return directory.size() == mountPoint.size() || directory[mountPoint.size()] == '/';
 }
 
@@ -97,10 +97,10 @@ std::string ServerFromMountInfo(const std::string& mountInfo, const std::string&
                                 const std::string& localHost) {
   const std::string_view text = mountInfo;
   std::vector<std::string_view> fields;
+  std::string unescaped;  // a mount point with escapes in it, spelt out
   size_t bestLength = 0;
   bool found = false;
-  std::string_view bestType;
-  std::string bestSource;
+  std::string_view bestType, bestSource;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -110,16 +110,20 @@ std::string ServerFromMountInfo(const std::string& mountInfo, const std::string&
     size_t dash = 6;
     while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (dash + 2 >= fields.size()) continue;
-    const std::string mountPoint = Unescape(fields[4]);
+    std::string_view mountPoint = fields[4];
+    if (mountPoint.find('\\') != std::string_view::npos) {
+      unescaped = Unescape(mountPoint);
+      mountPoint = unescaped;
+    }
     if (!MountCovers(mountPoint, directory)) continue;
     // A later line at the same or a deeper mount point hides the earlier one.
     if (found && mountPoint.size() < bestLength) continue;
     found = true;
     bestLength = mountPoint.size();
     bestType = fields[dash + 1];
-    bestSource = Unescape(fields[dash + 2]);
+    bestSource = fields[dash + 2];
   }
-  const std::string server = found ? ServerOfSource(bestType, bestSource) : std::string();
+  const std::string server = found ? ServerOfSource(bestType, Unescape(bestSource)) : std::string();
   return server.empty() ? ShortName(localHost) : server;
 }
 
