@@ -335,8 +335,9 @@ void TerminalConsole::UseFullScreen() {
   c.BuildGlyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   c.setShape = tigetstr(const_cast<char*>("Ss"));
   c.resetShape = tigetstr(const_cast<char*>("Se"));
+  // The cells are shown at the first key test or wait, as always: by then the
+  // caller has drawn its screen, which then goes to the terminal once.
   CheckSize();
-  Sync();
 }
 
 void TerminalConsole::CheckSize() {
