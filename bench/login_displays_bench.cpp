@@ -12,7 +12,8 @@
 // Targets: TITLES and MESSAGE at most 1.3 times cat, alone and in the storm; peak
 // memory of TITLES at most 2.5 MiB. Exit code 1 when a target is missed.
 //
-//   login_displays_bench [runs [storms [storm-size]]]   defaults 301, 15, 200
+//   login_displays_bench [--board PATH] [runs [storms [storm-size]]]   defaults 301, 15, 200
+//   (--board: another build of the board to measure, an earlier one for instance)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -208,14 +209,20 @@ std::string MessageText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string boardPath = VORNBRD_PATH;
+  if (argc > 2 && std::string(argv[1]) == "--board") {
+    boardPath = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 301;
   const int storms = argc > 2 ? std::atoi(argv[2]) : 15;
   const int stormSize = argc > 3 ? std::atoi(argv[3]) : 200;
 
   TempDir dir;
   const std::string board = dir.File("vornbrd");
-  if (!CopyExecutable(VORNBRD_PATH, board)) {
-    std::fprintf(stderr, "cannot copy %s\n", VORNBRD_PATH);
+  if (!CopyExecutable(boardPath, board)) {
+    std::fprintf(stderr, "cannot copy %s\n", boardPath.c_str());
     return 2;
   }
   BoardStore store;
@@ -278,7 +285,8 @@ int main(int argc, char** argv) {
 
   std::printf("Login displays on a store of 999 current announcements; standard input /dev/null,\n");
   std::printf("standard output a drained pipe; LANG=C.UTF-8, TERM=xterm-256color.\n");
-  std::printf("TITLES prints %zu bytes, MESSAGE 500 %zu bytes.\n\n", titles.out.size(), message.out.size());
+  std::printf("TITLES prints %zu bytes, MESSAGE 500 %zu bytes. Board: %s\n\n", titles.out.size(), message.out.size(),
+              boardPath.c_str());
   std::printf("%-22s %12s %12s %14s %14s %14s\n", "", "alone wall", "alone cpu", "max RSS", "storm wall",
               "storm cpu");
   std::printf("%-22s %12s %12s %14s %14s %14s\n", "(medians)", "ms", "ms", "KiB", "ms", "ms");

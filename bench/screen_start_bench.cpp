@@ -3,8 +3,11 @@
 // memory (VmHWM) at that moment; side by side with floor_curses, a plain ncursesw
 // program that draws a screen of the same kind. Both run alternately on a store of
 // 999 current announcements; figures are medians. No target: a figure to watch.
+// The CPU time is that of the whole run, the quitting key included: steadier than
+// the wall time on a loaded machine.
 //
-//   screen_start_bench [runs]   default 31
+//   screen_start_bench [--board PATH] [runs]   default 31
+//   (--board: another build of the board to measure, an earlier one for instance)
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/board_files.h"
@@ -46,7 +50,7 @@ double PeakKb(pid_t pid) {
 }
 
 struct Figures {
-  std::vector<double> startMs, peakKb;
+  std::vector<double> startMs, peakKb, cpuMs;
 };
 
 // One start: from before the terminal is made to the last menu line on its screen.
@@ -57,17 +61,25 @@ bool StartOnce(const std::string& program, const std::string& dir, Figures& figu
   figures.startMs.push_back(NowMs() - start);
   figures.peakKb.push_back(PeakKb(p.Pid()));
   p.Type("q");  // Quit in the menu; any key ends floor_curses
-  return static_cast<bool>(p.WaitForExit());
+  if (!p.WaitForExit()) return false;
+  figures.cpuMs.push_back(p.Status().cpuSeconds * 1e3);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string boardPath = VORNBRD_PATH;
+  if (argc > 2 && std::string(argv[1]) == "--board") {
+    boardPath = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 31;
   TempDir dir;
   const std::string board = dir.File("vornbrd");
-  if (!CopyExecutable(VORNBRD_PATH, board)) {
-    std::fprintf(stderr, "cannot copy %s\n", VORNBRD_PATH);
+  if (!CopyExecutable(boardPath, board)) {
+    std::fprintf(stderr, "cannot copy %s\n", boardPath.c_str());
     return 2;
   }
   BoardStore store;
@@ -96,11 +108,13 @@ int main(int argc, char** argv) {
 
   std::printf("Full-screen start in an 80x25 pseudo-terminal (TERM=xterm-256color, LC_ALL=C.UTF-8), %d runs each\n",
               runs);
-  std::printf("%-26s %16s %16s\n", "(medians)", "to the menu, ms", "VmHWM there, KiB");
-  std::printf("%-26s %16.2f %16.0f\n", "vornbrd", Median(boardFigures.startMs), Median(boardFigures.peakKb));
-  std::printf("%-26s %16.2f %16.0f\n", "floor_curses", Median(floorFigures.startMs), Median(floorFigures.peakKb));
-  std::printf("ratios vornbrd / floor_curses: time %.2f, memory %.2f\n",
+  std::printf("Board: %s\n", boardPath.c_str());
+  std::printf("%-16s %16s %16s %16s\n", "(medians)", "to the menu, ms", "VmHWM there, KiB", "cpu of a run, ms");
+  for (const auto& [name, f] : {std::pair{"vornbrd", &boardFigures}, std::pair{"floor_curses", &floorFigures}})
+    std::printf("%-16s %16.2f %16.0f %16.2f\n", name, Median(f->startMs), Median(f->peakKb), Median(f->cpuMs));
+  std::printf("ratios vornbrd / floor_curses: time %.2f, memory %.2f, cpu %.2f\n",
               Median(boardFigures.startMs) / Median(floorFigures.startMs),
-              Median(boardFigures.peakKb) / Median(floorFigures.peakKb));
+              Median(boardFigures.peakKb) / Median(floorFigures.peakKb),
+              Median(boardFigures.cpuMs) / Median(floorFigures.cpuMs));
   return 0;
 }
