@@ -7,12 +7,14 @@
 // each with standard input from /dev/null (no terminal) and standard output into a
 // pipe that this program drains, as a terminal would take it. First one process at
 // a time, then as storms of 200 processes started at once. Figures are medians and
-// their ratios; peak memory is the maximum resident set that wait4 reports, taken
-// through the small launcher peak_memory (see there why).
+// their ratios (for the storms also the median of the ratios of storms run next to
+// each other, steadier while the machine's load drifts); peak memory is the maximum
+// resident set that wait4 reports, taken through the small launcher peak_memory
+// (see there why).
 // Targets: TITLES and MESSAGE at most 1.3 times cat, alone and in the storm; peak
 // memory of TITLES at most 2.5 MiB. Exit code 1 when a target is missed.
 //
-//   login_displays_bench [--board PATH] [runs [storms [storm-size]]]   defaults 301, 15, 200
+//   login_displays_bench [--board PATH] [runs [storms [storm-size]]]   defaults 301, 31, 200
 //   (--board: another build of the board to measure, an earlier one for instance)
 #include <fcntl.h>
 #include <spawn.h>
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
     argv += 2;
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 301;
-  const int storms = argc > 2 ? std::atoi(argv[2]) : 15;
+  const int storms = argc > 2 ? std::atoi(argv[2]) : 31;
   const int stormSize = argc > 3 ? std::atoi(argv[3]) : 200;
 
   TempDir dir;
@@ -315,6 +317,14 @@ int main(int argc, char** argv) {
   ratio("TITLES / floor_titles, alone", titlesRun.aloneMs, floorRun.aloneMs, 0);
   ratio("TITLES / floor_titles, storm", titlesRun.stormMs, floorRun.stormMs, 0);
   ratio("floor_titles / cat, alone", floorRun.aloneMs, catTitles.aloneMs, 0);
+  std::printf("Medians of the ratios of neighbouring storms, wall time:\n");
+  auto neighbours = [&](const char* what, const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    std::printf("  %-40s %6.2f\n", what, Median(ratios));
+  };
+  neighbours("TITLES / cat, storm", titlesRun.stormMs, catTitles.stormMs);
+  neighbours("MESSAGE 500 / cat, storm", messageRun.stormMs, catMessage.stormMs);
   std::printf("Ratios of medians, CPU time:\n");
   ratio("TITLES / cat, alone", titlesRun.aloneCpuMs, catTitles.aloneCpuMs, 0);
   ratio("MESSAGE 500 / cat, alone", messageRun.aloneCpuMs, catMessage.aloneCpuMs, 0);
