@@ -1,14 +1,14 @@
 #include "platform/posix_host.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -16,13 +16,14 @@ namespace {
 
 // Mount points and sources in mountinfo carry blanks, tabs, newlines and
 // backslashes as three-digit octal escapes (\040).
-std::string Unescape(const std::string& field) {
+std::string Unescape(std::string_view field) {
   std::string out;
+  out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
-      const std::string digits = field.substr(i + 1, 3);
-      if (digits.size() == 3 && digits.find_first_not_of("01234567") == std::string::npos) {
-        out.push_back(static_cast<char>(std::stoi(digits, nullptr, 8)));
+      const std::string_view digits = field.substr(i + 1, 3);
+      if (digits.find_first_not_of("01234567") == std::string_view::npos) {
+        out.push_back(static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0')));
         i += 3;
         continue;
       }
@@ -32,16 +33,16 @@ std::string Unescape(const std::string& field) {
   return out;
 }
 
-bool MountCovers(const std::string& mountPoint, const std::string& directory) {
+bool MountCovers(std::string_view mountPoint, std::string_view directory) {
   if (mountPoint == "/") return true;
-  if (directory.compare(0, mountPoint.size(), mountPoint) != 0) return false;
+  if (directory.substr(0, mountPoint.size()) != mountPoint) return false;
   return directory.size() == mountPoint.size() || directory[mountPoint.size()] == '/';
 }
 
 std::string ShortName(const std::string& host) { return host.substr(0, host.find('.')); }
 
 // The server named by a mount source of a network file system, or empty.
-std::string ServerOfSource(const std::string& type, const std::string& source) {
+std::string ServerOfSource(std::string_view type, const std::string& source) {
   if (type == "nfs" || type == "nfs4") {
     if (!source.empty() && source[0] == '[') {  // [address]:/export
       const size_t close = source.find(']');
@@ -59,32 +60,70 @@ std::string ServerOfSource(const std::string& type, const std::string& source) {
   return std::string();
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The blank-separated words of one line, as views into it.
+void SplitWords(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) return;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    words.push_back(line.substr(start, i - start));
+  }
+}
+
+// The whole of a file that may not tell its size (procfs), or empty.
+std::string ReadWholeFile(const char* path) {
+  std::string text;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::string ServerFromMountInfo(const std::string& mountInfo, const std::string& directory,
                                 const std::string& localHost) {
-  std::istringstream lines(mountInfo);
-  std::string line;
+  const std::string_view text = mountInfo;
+  std::vector<std::string_view> fields;
+  std::string unescaped;  // a mount point with escapes in it, spelt out
   size_t bestLength = 0;
   bool found = false;
-  std::string bestType, bestSource;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> fields{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  std::string_view bestType, bestSource;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    SplitWords(text.substr(start, end - start), fields);
+    start = end + 1;
     if (fields.size() < 7) continue;
     size_t dash = 6;
     while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (dash + 2 >= fields.size()) continue;
-    const std::string mountPoint = Unescape(fields[4]);
+    std::string_view mountPoint = fields[4];
+    if (mountPoint.find('\\') != std::string_view::npos) {
+      unescaped = Unescape(mountPoint);
+      mountPoint = unescaped;
+    }
     if (!MountCovers(mountPoint, directory)) continue;
     // A later line at the same or a deeper mount point hides the earlier one.
     if (found && mountPoint.size() < bestLength) continue;
     found = true;
     bestLength = mountPoint.size();
     bestType = fields[dash + 1];
-    bestSource = Unescape(fields[dash + 2]);
+    bestSource = fields[dash + 2];
   }
-  const std::string server = found ? ServerOfSource(bestType, bestSource) : std::string();
+  const std::string server = found ? ServerOfSource(bestType, Unescape(bestSource)) : std::string();
   return server.empty() ? ShortName(localHost) : server;
 }
 
@@ -103,9 +142,7 @@ std::string PosixHost::ServerName(const std::string& directory) {
     resolved = real;
     free(real);
   }
-  std::ifstream in("/proc/self/mountinfo");
-  const std::string mountInfo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ServerFromMountInfo(mountInfo, resolved, hostName);
+  return ServerFromMountInfo(ReadWholeFile("/proc/self/mountinfo"), resolved, hostName);
 }
 
 std::string PosixHost::LoginName() {

@@ -49,6 +49,11 @@ void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone: nothing more to do
     data += n;
     size -= static_cast<size_t>(n);
@@ -216,8 +221,11 @@ struct TerminalConsole::Curses {
 };
 
 TerminalConsole::TerminalConsole() {
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");  // numbers are always written the same way
+  // Only the character set is taken from the environment: ncurses, the glyph
+  // table and the case of letters follow it. Every other category stays "C"
+  // (numbers, for one, are always written the same way), and loading them would
+  // only cost every start its files.
+  std::setlocale(LC_CTYPE, "");
   keyboard_ = isatty(STDIN_FILENO) == 1;
   stdoutTerminal_ = isatty(STDOUT_FILENO) == 1;
 
@@ -257,9 +265,11 @@ bool TerminalConsole::CanReadKeys() const { return keyboard_ && ttyIn_ >= 0 && !
 bool TerminalConsole::ColourDisplay() {
   if (colourDisplay_ < 0) {
     bool colour = false;
-    if (!NoColourAsked()) {
+    // Without a terminal the cells are shown nowhere and the answer changes
+    // nothing that anybody sees: terminfo is not read for it.
+    if (ttyOut_ >= 0 && !NoColourAsked()) {
       if (curses_ && curses_->screen) colour = has_colors();
-      else colour = TerminfoHasColours(ttyOut_ >= 0 ? ttyOut_ : STDOUT_FILENO);
+      else colour = TerminfoHasColours(ttyOut_);
     }
     colourDisplay_ = colour ? 1 : 0;
   }
@@ -269,7 +279,7 @@ bool TerminalConsole::ColourDisplay() {
 void TerminalConsole::UseFullScreen() {
   if (fullScreen_ || shutDown_) return;
   fullScreen_ = true;
-  std::fflush(stdout);
+  FlushPlain();
   EndPlainRaw();
   if (ttyOut_ < 0 || lost_) return;  // no terminal: the cells are kept, shown nowhere
 
@@ -325,8 +335,9 @@ void TerminalConsole::UseFullScreen() {
   c.BuildGlyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   c.setShape = tigetstr(const_cast<char*>("Ss"));
   c.resetShape = tigetstr(const_cast<char*>("Se"));
+  // The cells are shown at the first key test or wait, as always: by then the
+  // caller has drawn its screen, which then goes to the terminal once.
   CheckSize();
-  Sync();
 }
 
 void TerminalConsole::CheckSize() {
@@ -431,7 +442,7 @@ void TerminalConsole::Suspend() {
   } else if (plainRaw_) {
     tcsetattr(ttyOut_, TCSANOW, &plainSaved_);
   }
-  std::fflush(stdout);
+  FlushPlain();
   StopProcess();
   TakeContinueSignal();
   Resume();
@@ -547,6 +558,7 @@ bool TerminalConsole::WaitUntil(long long deadlineMs, bool forKey, bool settleEs
 }
 
 bool TerminalConsole::KeyPressed() {
+  FlushPlain();
   Service();
   Sync();
   if (decoder_.HasKey()) return true;
@@ -558,6 +570,7 @@ bool TerminalConsole::KeyPressed() {
 }
 
 uint8_t TerminalConsole::ReadKey() {
+  FlushPlain();
   Service();
   Sync();
   for (;;) {
@@ -574,6 +587,7 @@ uint8_t TerminalConsole::ReadKey() {
 }
 
 bool TerminalConsole::WaitForKey(int milliseconds) {
+  FlushPlain();
   Service();
   Sync();
   const long long deadline = MonotonicMs() + std::max(milliseconds, 0);
@@ -589,6 +603,7 @@ bool TerminalConsole::WaitForKey(int milliseconds) {
 }
 
 void TerminalConsole::Delay(int milliseconds) {
+  FlushPlain();
   Service();
   Sync();
   WaitUntil(MonotonicMs() + std::max(milliseconds, 0), false, false);
@@ -612,45 +627,51 @@ ClockReading TerminalConsole::Now() {
 
 void TerminalConsole::Bell() {
   if (fullScreen_ && curses_ && curses_->screen && !lost_ && !shutDown_) {
+    FlushPlain();  // the bell comes after the plain text before it
     beep();
   } else if (stdoutTerminal_) {
-    std::fputc('\a', stdout);
-    std::fflush(stdout);
+    QueuePlain("\a");
   }
+}
+
+void TerminalConsole::QueuePlain(std::string_view bytes) {
+  plainOut_.append(bytes);
+  if (shutDown_ || plainOut_.size() >= kPlainFlushBytes) FlushPlain();
+}
+
+void TerminalConsole::FlushPlain() {
+  std::fflush(stdout);  // anything written through stdio goes first
+  if (plainOut_.empty()) return;
+  WriteAll(STDOUT_FILENO, plainOut_.data(), plainOut_.size());
+  plainOut_.clear();
 }
 
 void TerminalConsole::PlainWrite(std::string_view bytes) {
   Service();
-  std::string text;
-  text.reserve(bytes.size() * 3);
-  for (char raw : bytes) {
-    const auto b = static_cast<uint8_t>(raw);
-    if (b == '\r') continue;
-    if (b == '\n') {
-      text.push_back('\n');
-    } else if (b == 0x07) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      text.clear();
-      Bell();
-    } else {
-      AppendUtf8(text, Cp437Glyph(b));
-    }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    // Printable ASCII and line ends are their own UTF-8: taken a run at a time.
+    size_t end = i;
+    while (end < bytes.size() && ((bytes[end] >= 0x20 && bytes[end] < 0x7F) || bytes[end] == '\n')) ++end;
+    plainOut_.append(bytes.substr(i, end - i));
+    if (end == bytes.size()) break;
+    const auto b = static_cast<uint8_t>(bytes[end]);
+    if (b == 0x07) Bell();
+    else if (b != '\r') AppendUtf8(plainOut_, Cp437Glyph(b));
+    i = end;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  QueuePlain({});
 }
 
 void TerminalConsole::PlainInverse(bool on) {
   if (!stdoutTerminal_) return;
-  std::fputs(on ? "\x1b[7m" : "\x1b[27m", stdout);
-  std::fflush(stdout);
+  QueuePlain(on ? "\x1b[7m" : "\x1b[27m");
 }
 
 void TerminalConsole::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   EndPlainRaw();
-  std::fflush(stdout);
+  FlushPlain();
   if (curses_ && curses_->screen) {
     if (shapeSent_ && !lost_) SendCapability(ttyOut_, curses_->resetShape);
     endwin();

@@ -7,6 +7,8 @@
 #include <termios.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
@@ -54,6 +56,11 @@ class TerminalConsole : public Console {
   void CheckSize();
   void ShowTooSmall();
   void SendCursorShape(CursorShape shape);
+  // Plain output is gathered and written to standard output in one piece: before
+  // every wait and key test, before the screen is taken over, on the way out, and
+  // whenever kPlainFlushBytes have gathered.
+  void QueuePlain(std::string_view bytes);
+  void FlushPlain();
 
   int ttyIn_ = -1;   // /dev/tty for reading, non-blocking
   int ttyOut_ = -1;  // /dev/tty for ncurses' output and the terminal modes
@@ -63,6 +70,9 @@ class TerminalConsole : public Console {
   bool haveOriginal_ = false;
   termios plainSaved_{};
   bool plainRaw_ = false;
+
+  static constexpr size_t kPlainFlushBytes = 16384;
+  std::string plainOut_;
 
   KeyDecoder decoder_;
   long long lastByteMs_ = 0;

@@ -54,6 +54,13 @@ TEST(ServerFromMountInfo, DamagedOrMissingMountTableFallsBackToThisHost) {
   EXPECT_EQ(ServerFromMountInfo("30 22 0:40 / / rw - nfs :/export rw\n", "/x", "ws"), "ws");
 }
 
+TEST(ServerFromMountInfo, TakesTabsAsSeparatorsAndALastLineWithoutLineEnd) {
+  const std::string table =
+      "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "30 22 0:40 /\t/srv/board rw -\tnfs files.example.org:/export/board rw";
+  EXPECT_EQ(ServerFromMountInfo(table, "/srv/board", "ws"), "files.example.org");
+}
+
 TEST(PosixHost, ReportsThisProgramAndTheEffectiveUser) {
   PosixHost host;
   const std::string path = host.ExecutablePath();
