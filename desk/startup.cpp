@@ -40,14 +40,14 @@ MenuDefinition MakeMenu(const std::string& title, std::initializer_list<const ch
   return menu;
 }
 
-// The program's directory: everything before the last '/' of its path, or empty
-// (files from the current directory) when there is no '/' past the first character.
+// The store's directory as the host chooses it (by default the program's own), or
+// empty (files from the current directory). New files of the store are made for
+// everyone who shares it.
 void FindProgramDir() {
-  const std::string path = TheHost().ExecutablePath();
-  const size_t slash = path.rfind('/');
-  Desk.ProgramDir = slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
+  Desk.ProgramDir = TheHost().StoreDirectory();
   Desk.MessageBaseName = Desk.ProgramDir.empty() ? "VORNMSG." : "/VORNMSG.";
   Desk.IndexPath = Desk.ProgramDir + Desk.MessageBaseName + "NDX";
+  Files().ShareNewFiles(Desk.ProgramDir + Desk.MessageBaseName, Desk.IndexPath);
 }
 
 void WaitForEnter() {

@@ -46,6 +46,9 @@ class FaultyFiles : public FileSystem {
   bool Executable(const std::string& path) override { return inner_.Executable(path); }
   uint16_t MakeExecutable(const std::string& path) override { return inner_.MakeExecutable(path); }
   uint16_t CurrentDirectory(std::string& path) override { return inner_.CurrentDirectory(path); }
+  void ShareNewFiles(const std::string& namePrefix, const std::string& modelFile) override {
+    inner_.ShareNewFiles(namePrefix, modelFile);
+  }
 
  private:
   struct Fault {

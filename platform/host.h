@@ -14,6 +14,14 @@ class Host {
   virtual std::string ServerName(const std::string& directory) = 0;
   virtual std::string LoginName() = 0;
   virtual uint32_t RandomSeed() = 0;  // from the clock
+  // The directory that holds the store, '/' separated, without a trailing '/'. Here
+  // the directory of the program file; empty when its path names none (the store is
+  // then the current directory). The real host lets the administrator choose.
+  virtual std::string StoreDirectory() {
+    const std::string path = ExecutablePath();
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
+  }
 };
 
 }  // namespace vorn
