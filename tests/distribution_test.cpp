@@ -1,7 +1,9 @@
 // What an administrator expects of programs on a Linux host: --help and --version,
 // a plain refusal instead of a silent end when there is no terminal for the screen,
-// and a store directory that can be chosen.
+// a store directory that can be chosen, and cmake --install putting everything at
+// its usual place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -144,6 +146,29 @@ TEST_F(Programs, VornbrdDirNamesTheStoreWhereverTheProgramLies) {
     EXPECT_EQ(run.exitCode, 0) << c.what;
     EXPECT_EQ(run.out, c.out) << c.what;
   }
+}
+
+TEST(InstallTree, CmakeInstallPutsProgramsManualPagesAndDocumentsAtTheirUsualPlaces) {
+  TempDir prefix;
+  const CapturedRun run =
+      testing::RunCaptured(VORN_CMAKE, {"--install", VORN_BUILD_DIR, "--prefix", prefix.path()}, "", 60000);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string bin = VORN_INSTALL_BINDIR, sbin = VORN_INSTALL_SBINDIR;
+  const std::string man = VORN_INSTALL_MANDIR, doc = VORN_INSTALL_DOCDIR;
+  std::set<std::string> expected{bin + "/vornbrd", sbin + "/vornset", man + "/man1/vornbrd.1.gz",
+                                 man + "/man8/vornset.8.gz", doc + "/store-format.md"};
+  for (const char* name : {"user-guide.md", "installer.md", "news-sheet.md", "text-file.md", "admin-guide.md",
+                           "sharing.md"})
+    expected.insert(doc + "/" + name);
+  // Nothing of the package's own (/etc, systemd units) lands in a plain installation.
+  EXPECT_EQ(FilesUnder(prefix.path()), expected);
+  for (const std::string& program : {bin + "/vornbrd", sbin + "/vornset"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(prefix.File(program).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << program;
+  }
+  const std::string page = testing::ReadWholeFile(prefix.File(man + "/man1/vornbrd.1.gz"));
+  EXPECT_EQ(page.substr(0, 2), "\x1f\x8b");  // gzip
 }
 
 }  // namespace
