@@ -145,10 +145,10 @@ const std::vector<std::string>& DistributionFiles() {
   // The distribution of old had nine names: two read-first notes, the two programs,
   // two manuals, two word-processor macro files and the notes on the new version.
   // What exists here are the two programs and the documents; the notes and macro
-  // files have no counterpart and are left out. A name that is not beside the
-  // installer is reported as not found and the others are copied.
-  // Names are at most 14 characters, so that each fits its column before the copy's
-  // outcome.
+  // files have no counterpart and are left out. A name that is found neither beside
+  // the installer nor in its installed tree is reported as not found and the others
+  // are copied. Names are at most 14 characters, so that each ends before the column
+  // of the copy's outcome.
   static const std::vector<std::string> files{
       "vornbrd",      "vornset",      "user-guide.md",  "installer.md",
       "news-sheet.md", "text-file.md", "admin-guide.md", "sharing.md",
@@ -160,7 +160,8 @@ std::string DistributionSource(const std::string& sourceDirectory, const std::st
   const std::string beside = sourceDirectory + name;
   if (Files().Exists(beside)) return beside;
   const bool program = std::find(kProgramFiles.begin(), kProgramFiles.end(), name) != kProgramFiles.end();
-  const std::string placed = sourceDirectory + (program ? VORN_PROGRAMS_FROM_INSTALLER : VORN_DOCUMENTS_FROM_INSTALLER) + name;
+  const std::string placed =
+      sourceDirectory + (program ? VORN_PROGRAMS_FROM_INSTALLER : VORN_DOCUMENTS_FROM_INSTALLER) + name;
   return Files().Exists(placed) ? placed : beside;
 }
 

@@ -118,7 +118,8 @@ std::string PosixHost::LoginName() {
 
 std::string ChooseStoreDirectory(const char* fromEnvironment, const std::string& buildDefault,
                                  const std::string& programDirectory, const std::string& currentDirectory) {
-  std::string chosen = fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::string(fromEnvironment) : buildDefault;
+  std::string chosen =
+      fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::string(fromEnvironment) : buildDefault;
   if (chosen.empty()) return programDirectory;
   if (chosen[0] != '/' && !currentDirectory.empty())
     chosen = (currentDirectory == "/" ? "" : currentDirectory) + "/" + chosen;

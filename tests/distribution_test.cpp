@@ -105,7 +105,8 @@ TEST_F(Programs, AnUnusableTerminalIsNamedOnTheTerminalBeforeTheProgramEnds) {
       {"standard output to a file", {.captureStdout = true}, "standard output is not a terminal"},
       {"unknown type", {.env = {{"TERM", "no-such-terminal"}}}, "terminal type \"no-such-terminal\" is unknown here"},
       {"no type", {.unsetEnv = {"TERM"}}, "TERM is not set"},
-      {"a type without cursor addressing", {.env = {{"TERM", "dumb"}}}, "terminal type \"dumb\" cannot move the cursor"},
+      {"a type without cursor addressing", {.env = {{"TERM", "dumb"}}},
+       "terminal type \"dumb\" cannot move the cursor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
