@@ -1,9 +1,10 @@
 # The Debian package: `cpack -G DEB` in a build configured with
 # -DVORN_STORE_DIR=/var/lib/vornbrd -DCMAKE_BUILD_TYPE=Release (tools/build-deb does
 # that). Besides what cmake --install puts in place, the package holds the copyright
-# and changelog files, a systemd service and timer for the nightly CONDENSE
-# (installed disabled) and a login snippet that shows the current titles; its
-# postinst makes the group `vornbrd` and the store's directory.
+# and changelog files, a systemd service and timer for the nightly CONDENSE and
+# the units that publish the board as a web page (all installed disabled), and a
+# login snippet that shows the current titles; its postinst makes the group
+# `vornbrd` and the store's directory.
 
 set(VORN_PACKAGE_NAME vornwire)
 set(VORN_PACKAGE_GROUP vornbrd)
@@ -12,11 +13,16 @@ set(VORN_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packaging)
 # Files that only an installed system has: excluded from a plain cmake --install,
 # which may go into any directory, and put in place by the package alone.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/profile.d/vornwire.sh.in ${VORN_PACKAGE_DIR}/vornwire.sh @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/vornwire-condense.service.in
-               ${VORN_PACKAGE_DIR}/vornwire-condense.service @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/vornbrd-condense.service.in
+               ${VORN_PACKAGE_DIR}/vornbrd-condense.service @ONLY)
 install(FILES ${VORN_PACKAGE_DIR}/vornwire.sh DESTINATION /etc/profile.d COMPONENT system EXCLUDE_FROM_ALL)
-install(FILES ${VORN_PACKAGE_DIR}/vornwire-condense.service ${CMAKE_SOURCE_DIR}/packaging/systemd/vornwire-condense.timer
+install(FILES ${VORN_PACKAGE_DIR}/vornbrd-condense.service ${CMAKE_SOURCE_DIR}/packaging/systemd/vornbrd-condense.timer
+              ${CMAKE_SOURCE_DIR}/packaging/systemd/vornbrd-publish.service
+              ${CMAKE_SOURCE_DIR}/packaging/systemd/vornbrd-publish.path
+              ${CMAKE_SOURCE_DIR}/packaging/systemd/vornbrd-publish.timer
         DESTINATION /lib/systemd/system COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/default/vornbrd-publish DESTINATION /etc/default
+        COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT system EXCLUDE_FROM_ALL)
 add_custom_command(

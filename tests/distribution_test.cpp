@@ -157,7 +157,8 @@ TEST(InstallTree, CmakeInstallPutsProgramsManualPagesAndDocumentsAtTheirUsualPla
   const std::string bin = VORN_INSTALL_BINDIR, sbin = VORN_INSTALL_SBINDIR;
   const std::string man = VORN_INSTALL_MANDIR, doc = VORN_INSTALL_DOCDIR;
   std::set<std::string> expected{bin + "/vornbrd", sbin + "/vornset", man + "/man1/vornbrd.1.gz",
-                                 man + "/man8/vornset.8.gz", doc + "/store-format.md"};
+                                 man + "/man8/vornset.8.gz", doc + "/store-format.md", doc + "/web-pages.md",
+                                 doc + "/seen-state-file.md"};
   for (const char* name : {"user-guide.md", "installer.md", "news-sheet.md", "text-file.md", "admin-guide.md",
                            "sharing.md"})
     expected.insert(doc + "/" + name);

@@ -35,13 +35,18 @@ fail() {
 # The files, their owners and modes.
 expected=$(cat <<'LIST'
 drwxr-xr-x root/root ./etc/
+drwxr-xr-x root/root ./etc/default/
+-rw-r--r-- root/root ./etc/default/vornbrd-publish
 drwxr-xr-x root/root ./etc/profile.d/
 -rw-r--r-- root/root ./etc/profile.d/vornwire.sh
 drwxr-xr-x root/root ./lib/
 drwxr-xr-x root/root ./lib/systemd/
 drwxr-xr-x root/root ./lib/systemd/system/
--rw-r--r-- root/root ./lib/systemd/system/vornwire-condense.service
--rw-r--r-- root/root ./lib/systemd/system/vornwire-condense.timer
+-rw-r--r-- root/root ./lib/systemd/system/vornbrd-condense.service
+-rw-r--r-- root/root ./lib/systemd/system/vornbrd-condense.timer
+-rw-r--r-- root/root ./lib/systemd/system/vornbrd-publish.path
+-rw-r--r-- root/root ./lib/systemd/system/vornbrd-publish.service
+-rw-r--r-- root/root ./lib/systemd/system/vornbrd-publish.timer
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/vornbrd
@@ -55,10 +60,12 @@ drwxr-xr-x root/root ./usr/share/doc/vornwire/
 -rw-r--r-- root/root ./usr/share/doc/vornwire/copyright
 -rw-r--r-- root/root ./usr/share/doc/vornwire/installer.md
 -rw-r--r-- root/root ./usr/share/doc/vornwire/news-sheet.md
+-rw-r--r-- root/root ./usr/share/doc/vornwire/seen-state-file.md
 -rw-r--r-- root/root ./usr/share/doc/vornwire/sharing.md
 -rw-r--r-- root/root ./usr/share/doc/vornwire/store-format.md
 -rw-r--r-- root/root ./usr/share/doc/vornwire/text-file.md
 -rw-r--r-- root/root ./usr/share/doc/vornwire/user-guide.md
+-rw-r--r-- root/root ./usr/share/doc/vornwire/web-pages.md
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/vornbrd.1.gz
@@ -97,10 +104,11 @@ grep -q 'groupadd --system vornbrd' "$control/postinst" || fail "postinst makes 
 grep -q 'install -d -o root -g vornbrd -m 2775 /var/lib/vornbrd' "$control/postinst" ||
   fail "postinst makes no set-group-ID /var/lib/vornbrd"
 sh -n "$control/postinst" || fail "postinst is no valid shell script"
-[ "$(cat "$control/conffiles")" = /etc/profile.d/vornwire.sh ] || fail "conffiles"
+[ "$(sort "$control/conffiles")" = "$(printf '%s\n' /etc/default/vornbrd-publish /etc/profile.d/vornwire.sh)" ] ||
+  fail "conffiles: $(cat "$control/conffiles")"
 sh -n "$tree/etc/profile.d/vornwire.sh" || fail "the login snippet is no valid shell script"
-grep -q '^OnCalendar=' "$tree/lib/systemd/system/vornwire-condense.timer" || fail "the timer has no schedule"
-grep -q '^ExecStart=/usr/bin/vornbrd CONDENSE$' "$tree/lib/systemd/system/vornwire-condense.service" ||
+grep -q '^OnCalendar=' "$tree/lib/systemd/system/vornbrd-condense.timer" || fail "the timer has no schedule"
+grep -q '^ExecStart=/usr/bin/vornbrd CONDENSE$' "$tree/lib/systemd/system/vornbrd-condense.service" ||
   fail "the service does not run vornbrd CONDENSE"
 gzip -dc "$tree/usr/share/doc/vornwire/changelog.gz" | head -n 1 | grep -q "^vornwire ($version) " ||
   fail "the changelog's first entry is not version $version"
