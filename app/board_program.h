@@ -9,7 +9,7 @@
 namespace vorn {
 
 // Runs the whole board with the platform already installed; returns the exit code.
-// The store lies in `directory` (see ProgramDirectory).
+// The store lies in `directory` (as the host chooses it: Host::StoreDirectory).
 int RunBoard(const std::string& directory, const std::vector<std::string>& arguments);
 // The keyword of the command line: a login display, or the unattended clean-up.
 void RunCommandLine(Desk& desk);

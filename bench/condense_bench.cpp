@@ -15,12 +15,13 @@
 
 #include <sys/stat.h>
 
-#include "desk/desk_state.h"
+#include "console/retry_policies.h"
+#include "desk/desk.h"
 #include "management/condense.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
 #include "platform/posix_files.h"
-#include "store/file_layer.h"
+#include "store/board.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
 #include "store/scramble.h"
@@ -37,46 +38,36 @@ constexpr double kTargetMilliseconds = 100.0;
 
 // A new store in `dir` with kRecords announcements, every second one removed.
 void BuildStore(const std::string& dir) {
-  if (Desk.IndexHandle != 0) CloseFile(Desk.IndexHandle);
-  Desk = DeskState{};
-  Desk.ScrambleKey = BuildScrambleKey();
-  Desk.ProgramDir = dir;
-  Desk.MessageBaseName = "/VORNMSG.";
-  Desk.IndexPath = Desk.ProgramDir + "/VORNMSG.NDX";
-  Desk.ParametersNotSet = true;
-  Desk.LockingAvailable = true;
-  Desk.Interactive = true;
-  SetFirstRunDefaults();
-  Desk.Settings.SelectedMessage = "999";
-  WriteSettingsHeader();
-  WriteCountRecordSettings();
+  NeverRetry once;
+  Board store(Files(), dir, BuildScrambleKey(), once);
+  (void)store.Open();  // a new directory: no store yet
+  Settings settings = FirstRunSettings();
+  settings.SelectedMessage = "999";
+  if (!store.SaveSettings(settings).ok()) return;
 
   const std::string text = "A line of announcement text that fills a little of the message file.\r\n";
   for (int n = 1; n <= kRecords; ++n) {
-    IndexRecord& r = Desk.CurrentRecord;
+    IndexRecord r;
     r.Owner = "SERVER/USER" + std::to_string(n % 37);
     r.FirstDay = 17000;
     r.LastDay = 17010;
     r.Title = "Announcement number " + std::to_string(n);
     if (n % 2 == 0) r.Title = MarkTitle(RemovedMark, r.Title);
-    r.Password.clear();
-    WriteIndexRecord(n, r);
-    Announcement& a = Desk.Current;
+    Announcement a;
     a.FullName = "Author " + std::to_string(n);
     a.OwnerId = r.Owner;
     a.Phone = "555-0100";
     a.FirstDayText = "7/20/2026";
     a.LastDayText = "7/30/2026";
     a.MessageTitle = "Announcement number " + std::to_string(n);
-    text.copy(a.MessageText.data(), text.size());
-    a.TextLength = static_cast<int16_t>(text.size());
-    WriteMessageFile(static_cast<int16_t>(n));
+    a.SetText(text);
+    int32_t number = 0;
+    if (!store.AppendAnnouncement(r, a, number).ok()) return;
   }
   IndexRecord count;
-  ReadIndexRecord(0, count);
-  count.FirstDay = kRecords;
+  (void)store.ReadIndexRecord(0, count);
   count.LastDay = kRecords / 2;
-  WriteIndexRecord(0, count);
+  (void)store.RewriteIndexRecord(0, count);
 }
 
 // Condenses a freshly built store kRuns times; gives the median in milliseconds.
@@ -85,19 +76,24 @@ double MedianCondenseMilliseconds(long long& virtualMs, bool& ok) {
   for (int run = 0; run < kRuns; ++run) {
     testing::TempDir dir;
     BuildStore(dir.path());
+    ScreenRetry onScreen;
+    Board store(Files(), dir.path(), BuildScrambleKey(), onScreen);
+    ok = ok && store.Open().ok();
+    Session session;
+    session.Interactive = true;
+    ScreenStyle style;
+    Desk desk{store, session, style};
     FakeConsole& console = static_cast<FakeConsole&>(Con());
     console.SetClock({});
     const auto start = std::chrono::steady_clock::now();
-    CondenseStore();
+    CondenseStore(desk);
     const auto end = std::chrono::steady_clock::now();
     runs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     virtualMs = console.ElapsedMilliseconds();
 
-    IndexRecord count;
-    ReadIndexRecord(0, count);
-    ok = ok && count.FirstDay == (kRecords + 1) / 2 && Desk.Settings.SelectedMessage == "500";
-    CloseFile(Desk.IndexHandle);
-    Desk.IndexHandle = 0;
+    StoreCounts counts;
+    ok = ok && store.ReadCounts(counts).ok() && counts.Records == (kRecords + 1) / 2 &&
+         store.settings().SelectedMessage == "500";
   }
   std::sort(runs.begin(), runs.end());
   return runs[runs.size() / 2];

@@ -1,5 +1,5 @@
 // How much of a core a station uses while it waits for a record that another
-// station holds locked: the retry step rests in WaitForKey between tries. The
+// station holds locked: the screen's retry step rests in WaitForKey between tries. The
 // console here waits as a real one does when no key comes: it sleeps.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-#include "desk/desk_state.h"
+#include "console/retry_policies.h"
 #include "platform/env.h"
 #include "platform/fake_console.h"
 #include "platform/posix_files.h"
-#include "store/file_layer.h"
+#include "store/board.h"
 #include "store/index_record.h"
 #include "store/scramble.h"
 #include "store/settings_header.h"
@@ -49,15 +49,11 @@ int main() {
   SleepingConsole console;
   Env().files = &files;
   Env().console = &console;
-  Desk.ScrambleKey = BuildScrambleKey();
-  Desk.ProgramDir = dir.path();
-  Desk.MessageBaseName = "/VORNMSG.";
-  Desk.IndexPath = Desk.ProgramDir + "/VORNMSG.NDX";
-  Desk.ParametersNotSet = true;
-  SetFirstRunDefaults();
-  WriteSettingsHeader();
-  WriteCountRecordSettings();
-  WriteIndexRecord(1, IndexRecord{"owner", 1, 2, "title", ""});
+  ScreenRetry onScreen;
+  Board store(files, dir.path(), BuildScrambleKey(), onScreen);
+  (void)store.Open();  // a new directory: no store yet
+  if (!store.SaveSettings(store.settings()).ok()) return 1;
+  if (!store.RewriteIndexRecord(1, IndexRecord{"owner", 1, 2, "title", ""}).ok()) return 1;
 
   int ready[2];
   if (pipe(ready) != 0) return 1;
@@ -65,7 +61,7 @@ int main() {
   if (holder == 0) {
     PosixFileSystem station;
     uint16_t h = 0;
-    station.Open(Desk.IndexPath, kOpenReadWriteDenyNone, h);
+    station.Open(store.IndexPath(), kOpenReadWriteDenyNone, h);
     station.Lock(h, 8 * kRecordSize, kRecordSize);
     char c = 'L';
     if (write(ready[1], &c, 1) != 1) _exit(1);
@@ -80,7 +76,7 @@ int main() {
   getrusage(RUSAGE_SELF, &before);
   const double start = Now();
   IndexRecord record;
-  ReadIndexRecord(1, record);
+  (void)store.ReadIndexRecord(1, record);
   const double wall = Now() - start;
   getrusage(RUSAGE_SELF, &after);
   waitpid(holder, nullptr, 0);
@@ -89,6 +85,5 @@ int main() {
   std::printf("waiting on a locked record: %.2f %% of a core (%.3f s CPU in %.3f s, %d retries; target under 5 %%)\n",
               100.0 * cpu / wall, cpu, wall, console.waits);
   std::printf("record read after the wait: %s\n", record.Owner == "owner" ? "yes" : "NO");
-  CloseFile(Desk.IndexHandle);
   return record.Owner == "owner" ? 0 : 1;
 }

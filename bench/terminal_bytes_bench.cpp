@@ -12,7 +12,6 @@
 
 #include "console/editor.h"
 #include "console/screen_frame.h"
-#include "desk/desk_state.h"
 #include "platform/env.h"
 #include "platform/terminal_console.h"
 #include "support/pty_harness.h"
@@ -28,17 +27,18 @@ constexpr size_t kRedrawTarget = 8 * 1024;
 
 void PrepareScreen(TerminalConsole& console) {
   Env().console = &console;
-  Desk.NormalColour = 7;
-  Desk.BackgroundColour = console.ColourDisplay() ? 1 : 0;
-  Desk.Settings.BoardTitle = "THE VORNWIRE";
-  Desk.Settings.CompanyName = "Measuring Department";
+  ScreenStyle style;
+  style.BackgroundColour = console.ColourDisplay() ? 1 : 0;
+  HeadingText heading;
+  heading.Lines[0] = "THE VORNWIRE";
+  heading.Lines[1] = "Measuring Department";
   const ClockReading now = console.Now();
-  Desk.Today.Year = now.year;
-  Desk.Today.Month = now.month;
-  Desk.Today.Day = now.day;
+  heading.Year = now.year;
+  heading.Month = now.month;
+  heading.Day = now.day;
   console.UseFullScreen();
-  DrawStandardScreen();
-  DrawHeading();
+  DrawStandardScreen(style);
+  DrawHeading(style, heading);
 }
 
 int RunEditorSide() {

@@ -49,12 +49,6 @@ void ShowVersionNote() {
 
 }  // namespace
 
-std::string ProgramDirectory() {
-  const std::string path = TheHost().ExecutablePath();
-  const size_t slash = path.rfind('/');
-  return slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
-}
-
 std::string TitleWithThe(const std::string& boardTitle) {
   return UpperCase(boardTitle.substr(0, 3)) == "THE" ? boardTitle : "the " + boardTitle;
 }

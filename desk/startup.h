@@ -7,9 +7,6 @@
 
 namespace vorn {
 
-// The directory of the running program: everything before the last '/' of its path,
-// or empty (the current directory) when there is no '/' past the first character.
-std::string ProgramDirectory();
 // Opens the desk's store and fills the session: today, the schedule, the user and
 // the user's rights, the colours. False when the program must end (exitCode then
 // holds its code).

@@ -1,9 +1,11 @@
 #include "installer/installation.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/field_entry.h"
 #include "console/screen_frame.h"
+#include "distribution.h"
 #include "installer/index_conversion.h"
 #include "platform/console.h"
 #include "platform/dos_errors.h"
@@ -80,6 +82,13 @@ uint16_t CopyIntoPlace(const std::string& from, const std::string& to) {
   return error;
 }
 
+// A text single-quoted for the shell: a ' in it is written as '\''.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // Makes the target directory and any missing directory above it.
 uint16_t MakeDirectories(const std::string& target) {
   uint16_t error = DosOk;
@@ -126,22 +135,34 @@ const std::vector<std::string>& DistributionFiles() {
   // The distribution of old had nine names: two read-first notes, the two programs,
   // two manuals, two word-processor macro files and the notes on the new version.
   // What exists here are the two programs and the documents; the notes and macro
-  // files have no counterpart and are left out. A name that is not beside the
-  // installer is reported as not found and the others are copied.
+  // files have no counterpart and are left out. A name that is found neither beside
+  // the installer nor in its installed tree is reported as not found and the others
+  // are copied. Names are at most 14 characters, so that each ends before the column
+  // of the copy's outcome.
   static const std::vector<std::string> files{
-      "vornbrd", "vornset", "user-guide.md", "installer.md", "news-sheet.md", "announcement-text-file.md",
+      "vornbrd",      "vornset",      "user-guide.md",  "installer.md",
+      "news-sheet.md", "text-file.md", "admin-guide.md", "sharing.md",
   };
   return files;
+}
+
+std::string DistributionSource(const std::string& sourceDirectory, const std::string& name) {
+  const std::string beside = sourceDirectory + name;
+  if (Files().Exists(beside)) return beside;
+  const bool program = std::find(kProgramFiles.begin(), kProgramFiles.end(), name) != kProgramFiles.end();
+  const std::string placed =
+      sourceDirectory + (program ? VORN_PROGRAMS_FROM_INSTALLER : VORN_DOCUMENTS_FROM_INSTALLER) + name;
+  return Files().Exists(placed) ? placed : beside;
 }
 
 std::string StartupScript(const std::string& target) {
   // The directory goes into the script single-quoted, so that no character of it
   // means anything to the shell. An argument not given is left out, as the old
   // batch file's empty parameters were, so that the board starts with its menu.
-  std::string quoted = "'";
-  for (const char c : JoinPath(target, "vornbrd")) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  quoted += "'";
-  return "#!/bin/sh\nexec " + quoted + " ${1:+\"$1\"} ${2:+\"$2\"}\n";
+  // The board is told to keep its store in the target directory, whatever the
+  // caller's environment or the program's built-in default says.
+  return "#!/bin/sh\nVORNBRD_DIR=" + ShellQuoted(target) + "\nexport VORNBRD_DIR\nexec " +
+         ShellQuoted(JoinPath(target, "vornbrd")) + " ${1:+\"$1\"} ${2:+\"$2\"}\n";
 }
 
 std::string SourceDirectory(const std::string& programPath) {
@@ -182,7 +203,7 @@ int RunInstaller() {
   DrawHeading(style, InstallerHeading());
 
   for (const std::string& program : kProgramFiles) {
-    const uint16_t error = CheckReadable(source + program);
+    const uint16_t error = CheckReadable(DistributionSource(source, program));
     if (error == DosOk) continue;
     ClearHelpBox(style);
     WriteAt(10, 22, "The program file " + program + " cannot be read (DOS error " + std::to_string(error) + ").");
@@ -196,6 +217,8 @@ int RunInstaller() {
   std::string target;
   if (!AskTarget(drive, target)) return 0;
   installation.Target = target;
+  // A store found there keeps its group and modes when its index is converted.
+  Files().ShareNewFiles(InstallPath(installation, "VORNMSG."), InstallPath(installation, "VORNMSG.NDX"));
 
   ClearBoxes(style);
   if (!IsRoot(target)) WriteAt(10, 22, "Creating Subdirectory " + target);
@@ -217,11 +240,12 @@ int RunInstaller() {
     const int row = k <= 9 ? 9 + static_cast<int>(k) : 18;
     const std::string& name = files[k - 1];
     WriteAt(10, row, name);
-    if (CheckReadable(source + name) != DosOk) {
+    const std::string from = DistributionSource(source, name);
+    if (CheckReadable(from) != DosOk) {
       WriteAt(25, row, "File not found");
       continue;
     }
-    const uint16_t error = CopyIntoPlace(source + name, InstallPath(installation, name));
+    const uint16_t error = CopyIntoPlace(from, InstallPath(installation, name));
     WriteAt(25, row, error == DosOk ? "copied" : "not copied (DOS error " + std::to_string(error) + ")");
   }
   Con().Delay(3000);

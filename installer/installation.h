@@ -13,6 +13,12 @@ namespace vorn {
 // installer and as they are written into the target directory.
 const std::vector<std::string>& DistributionFiles();
 
+// Where a file of the distribution is taken from: beside the installer (in a build
+// and in a distribution directory made by an earlier installation), else where an
+// installed tree keeps it (the programs' directory or the documents' directory, as
+// seen from the installer's). `sourceDirectory` is SourceDirectory's answer.
+std::string DistributionSource(const std::string& sourceDirectory, const std::string& name);
+
 // The start-up script that login scripts call, and its exact bytes for a target
 // directory: it starts the board program of that directory with the keyword and
 // the number it was given, leaving out those it was not given.

@@ -55,6 +55,9 @@ class FaultyFiles : public FileSystem {
   uint16_t ResolvePath(const std::string& path, std::string& resolved) override {
     return inner_.ResolvePath(path, resolved);
   }
+  void ShareNewFiles(const std::string& namePrefix, const std::string& modelFile) override {
+    inner_.ShareNewFiles(namePrefix, modelFile);
+  }
 
  private:
   struct Fault {

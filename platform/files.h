@@ -102,6 +102,15 @@ class FileSystem {
     path.clear();
     return DosPathNotFound;
   }
+  // Files of a shared store: every file that Create or CreateNew makes from now on
+  // whose name begins with `namePrefix` takes the group of the directory it is made
+  // in and the permission bits of `modelFile` (when that exists), whatever the
+  // creator's umask. Other files (exports, news sheets) are left as made. An empty
+  // prefix ends the sharing. A file system without owners and modes ignores it.
+  virtual void ShareNewFiles(const std::string& namePrefix, const std::string& modelFile) {
+    (void)namePrefix;
+    (void)modelFile;
+  }
 };
 
 }  // namespace vorn

@@ -21,6 +21,14 @@ class Host {
   // The home directory of the person running the program, or empty when it cannot
   // be told.
   virtual std::string HomeDirectory() { return std::string(); }
+  // The directory that holds the store, '/' separated, without a trailing '/'. Here
+  // the directory of the program file; empty when its path names none (the store is
+  // then the current directory). The real host lets the administrator choose.
+  virtual std::string StoreDirectory() {
+    const std::string path = ExecutablePath();
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
+  }
 };
 
 }  // namespace vorn

@@ -63,10 +63,15 @@ int SetLock(int fd, short type, int64_t start, int64_t end) {
   }
 }
 
+// The directory part of a path: "." for a bare name, "/" for a name in the root.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 // Makes the new name durable: the directory entry reaches the disk. Best effort.
 void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string dir = DirectoryOf(path);
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -157,10 +162,21 @@ uint16_t PosixFileSystem::Open(const std::string& path, uint8_t mode, uint16_t& 
 uint16_t PosixFileSystem::Create(const std::string& path, uint16_t& handle) {
   handle = 0;
   if (BadName(path)) return DosPathNotFound;
-  int fd;
-  do fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  bool made = false;
+  if (Shared(path)) {
+    // Only a file made here takes the store's group and mode; one that exists is
+    // emptied as it is, whoever owns it.
+    do fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+    made = fd >= 0;
+  }
+  if (fd < 0) {
+    do fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) return MapError(errno, Op::Open);
+  if (made) AdjustSharedFile(fd, path);
   return Adopt(fd, O_RDWR, handle);
 }
 
@@ -171,7 +187,39 @@ uint16_t PosixFileSystem::CreateNew(const std::string& path, uint16_t& handle) {
   do fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == EEXIST ? static_cast<uint16_t>(DosFileExists) : MapError(errno, Op::Open);
+  if (Shared(path)) AdjustSharedFile(fd, path);
   return Adopt(fd, O_RDWR, handle);
+}
+
+void PosixFileSystem::ShareNewFiles(const std::string& namePrefix, const std::string& modelFile) {
+  sharePrefix_ = namePrefix;
+  shareModel_ = modelFile;
+}
+
+bool PosixFileSystem::Shared(const std::string& path) const {
+  return !sharePrefix_.empty() && path.compare(0, sharePrefix_.size(), sharePrefix_) == 0;
+}
+
+// The new file is the creator's, with the mode the umask left; a board shared by a
+// group needs its files readable and writable by that group whoever made them, so
+// every new file of the store gets the group of its directory and the permission
+// bits of the model file (the index), as the administrator set them. Before the
+// model exists (the first save makes it), a set-group-ID directory marks a store
+// shared by its group: the group then gets what the owner has. Best effort: a file
+// that keeps the creator's group or mode is still a working file for its creator.
+void PosixFileSystem::AdjustSharedFile(int fd, const std::string& path) const {
+  struct stat made {}, directory {}, model {};
+  if (fstat(fd, &made) != 0 || stat(DirectoryOf(path).c_str(), &directory) != 0) return;
+  // Allowed where the creator belongs to that group; a set-group-ID directory has
+  // already given it.
+  if (made.st_gid != directory.st_gid && fchown(fd, static_cast<uid_t>(-1), directory.st_gid) == 0)
+    made.st_gid = directory.st_gid;
+  mode_t mode = made.st_mode & 0666;
+  const bool haveModel = stat(shareModel_.c_str(), &model) == 0 && S_ISREG(model.st_mode) &&
+                         !(model.st_dev == made.st_dev && model.st_ino == made.st_ino);
+  if (haveModel) mode = model.st_mode & 0666;
+  else if (directory.st_mode & S_ISGID) mode |= (mode & 0600) >> 3;
+  if ((made.st_mode & 07777) != mode) fchmod(fd, mode);
 }
 
 uint16_t PosixFileSystem::Close(uint16_t handle) {

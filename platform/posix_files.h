@@ -49,6 +49,7 @@ class PosixFileSystem : public FileSystem {
   uint16_t CurrentDirectory(std::string& path) override;
   uint16_t Identify(const std::string& path, FileIdentity& identity) override;
   uint16_t ResolvePath(const std::string& path, std::string& resolved) override;
+  void ShareNewFiles(const std::string& namePrefix, const std::string& modelFile) override;
 
  private:
   struct Range {
@@ -73,8 +74,13 @@ class PosixFileSystem : public FileSystem {
   // hold, for the length of one transfer; `taken` receives them for Release.
   uint16_t Guard(int fd, Description& d, bool forWrite, int64_t start, int64_t end, std::vector<Range>& taken);
   static void Release(int fd, const std::vector<Range>& taken);
+  bool Shared(const std::string& path) const;
+  // Gives a file just made at `path` the group and mode of a shared store's files.
+  void AdjustSharedFile(int fd, const std::string& path) const;
 
   std::map<uint16_t, OpenFile> files_;
+  std::string sharePrefix_;  // names of the shared store's files begin with it; empty: no sharing
+  std::string shareModel_;   // the file whose permission bits new files of the store take
 };
 
 }  // namespace vorn

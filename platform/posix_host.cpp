@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
+
+#include "distribution.h"
 
 namespace vorn {
 namespace {
@@ -148,6 +151,26 @@ std::string PosixHost::ServerName(const std::string& directory) {
 std::string PosixHost::LoginName() {
   const passwd* entry = getpwuid(geteuid());
   return entry && entry->pw_name ? std::string(entry->pw_name) : std::string();
+}
+
+std::string ChooseStoreDirectory(const char* fromEnvironment, const std::string& buildDefault,
+                                 const std::string& programDirectory, const std::string& currentDirectory) {
+  std::string chosen =
+      fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::string(fromEnvironment) : buildDefault;
+  if (chosen.empty()) return programDirectory;
+  if (chosen[0] != '/' && !currentDirectory.empty())
+    chosen = (currentDirectory == "/" ? "" : currentDirectory) + "/" + chosen;
+  while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+  return chosen;
+}
+
+std::string PosixHost::StoreDirectory() {
+  std::string current;
+  if (char* cwd = getcwd(nullptr, 0)) {
+    current = cwd;
+    free(cwd);
+  }
+  return ChooseStoreDirectory(std::getenv("VORNBRD_DIR"), VORN_STORE_DIR, Host::StoreDirectory(), current);
 }
 
 uint32_t PosixHost::RandomSeed() {

@@ -15,7 +15,17 @@ class PosixHost : public Host {
   uint32_t RandomSeed() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   std::string HomeDirectory() override;  // $HOME when it is set, else the password entry's
+  // VORNBRD_DIR when set, else the directory fixed when the program was built, else
+  // the program's own directory.
+  std::string StoreDirectory() override;
 };
+
+// The store's directory by the rule of StoreDirectory: `fromEnvironment` (null when
+// VORNBRD_DIR is not set) when it is not empty, else `buildDefault` when that is not
+// empty, else `programDirectory`. A relative choice is taken from
+// `currentDirectory` (when known); trailing '/' are dropped (the root stays "/").
+std::string ChooseStoreDirectory(const char* fromEnvironment, const std::string& buildDefault,
+                                 const std::string& programDirectory, const std::string& currentDirectory);
 
 // The file server of `directory` as /proc/self/mountinfo (text `mountInfo`) tells it:
 // the host part of an NFS mount source (host:/export), the server of a CIFS/SMB

@@ -57,6 +57,9 @@ Status Board::Open() {
     (void)CloseFile(files_, handle_);
     handle_ = 0;
   }
+  // New files of the store (message files, the index on the first save) are made so
+  // that everyone who shares the store can use them.
+  files_.ShareNewFiles(directory_.empty() ? "VORNMSG." : directory_ + "/VORNMSG.", indexPath_);
   const uint16_t code = OpenShared(files_, handle_, indexPath_, kOpenReadWriteDenyNone);
   if (code == DosFileNotFound) {
     // A new installation: nothing is shown until the first save creates the store.

@@ -59,7 +59,7 @@ class InstallationRun : public ::testing::Test {
     Env() = Platform{&files_, &con_, &host_};
     con_.SetClock({2026, 12, 12, 9, 5, 0, 0});
     std::filesystem::create_directory(Dist(""));
-    PutProgram("vornbrd", "#!/bin/sh\necho \"$#:$*\"\n");
+    PutProgram("vornbrd", "#!/bin/sh\necho \"$#:$*:$VORNBRD_DIR\"\n");
     PutProgram("vornset", "installer");
     WriteWholeFile(Dist("user-guide.md"), "# Guide\n");
     host_.executablePath = Dist("vornset");
@@ -121,13 +121,14 @@ TEST_F(InstallationRun, InstallsIntoANewDirectoryWithItsStartupScript) {
   EXPECT_EQ(ReadWholeFile(target + "/user-guide.md"), "# Guide\n");
   EXPECT_TRUE(IsExecutable(target + "/vornbrd"));
   EXPECT_FALSE(std::filesystem::exists(target + "/installer.md"));
-  EXPECT_EQ(ReadWholeFile(target + "/vornbrd.sh"),
-            "#!/bin/sh\nexec '" + target + "/vornbrd' ${1:+\"$1\"} ${2:+\"$2\"}\n");
+  EXPECT_EQ(ReadWholeFile(target + "/vornbrd.sh"), "#!/bin/sh\nVORNBRD_DIR='" + target +
+                                                       "'\nexport VORNBRD_DIR\nexec '" + target +
+                                                       "/vornbrd' ${1:+\"$1\"} ${2:+\"$2\"}\n");
   EXPECT_TRUE(IsExecutable(target + "/vornbrd.sh"));
   EXPECT_FALSE(std::filesystem::exists(target + "/VORNMSG.NDX"));
 }
 
-TEST_F(InstallationRun, StartupScriptRunsTheTargetsProgramWithTheArgumentsGiven) {
+TEST_F(InstallationRun, StartupScriptRunsTheTargetsProgramOnItsOwnStoreWithTheArgumentsGiven) {
   const std::string target = dir_.File("it's a $board");  // nothing in the name reaches the shell as syntax
   AnswerTarget(target);
   ASSERT_EQ(RunInstaller(), 0);
@@ -135,9 +136,13 @@ TEST_F(InstallationRun, StartupScriptRunsTheTargetsProgramWithTheArgumentsGiven)
     std::vector<std::string> arguments;
     std::string out;
   };
-  const Case cases[] = {{{"MESSAGE", "7"}, "2:MESSAGE 7\n"}, {{"TITLES"}, "1:TITLES\n"}, {{}, "0:\n"}};
+  // The store is the target's whatever store the caller's environment names.
+  const Case cases[] = {{{"MESSAGE", "7"}, "2:MESSAGE 7:" + target + "\n"},
+                        {{"TITLES"}, "1:TITLES:" + target + "\n"},
+                        {{}, "0::" + target + "\n"}};
   for (const Case& c : cases) {
-    const testing::CapturedRun run = testing::RunCaptured(target + "/vornbrd.sh", c.arguments);
+    const testing::CapturedRun run =
+        testing::RunCaptured(target + "/vornbrd.sh", c.arguments, "", 30000, {{"VORNBRD_DIR", "/elsewhere"}});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, c.out);
   }

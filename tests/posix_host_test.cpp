@@ -2,9 +2,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "distribution.h"
 #include "platform/posix_host.h"
 
 namespace vorn {
@@ -72,6 +74,48 @@ TEST(PosixHost, ReportsThisProgramAndTheEffectiveUser) {
   gethostname(name, sizeof name - 1);
   const std::string shortName = std::string(name).substr(0, std::string(name).find('.'));
   EXPECT_EQ(host.ServerName("/proc"), shortName);  // procfs is no network file system
+}
+
+TEST(StoreDirectory, IsVornbrdDirElseTheBuiltInDefaultElseTheProgramsDirectory) {
+  struct Case {
+    const char* environment;  // null: not set
+    std::string buildDefault;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {nullptr, "", "/opt/vorn/bin"},
+      {"", "", "/opt/vorn/bin"},                       // set but empty counts as not set
+      {nullptr, "/var/lib/vornbrd", "/var/lib/vornbrd"},
+      {"", "/var/lib/vornbrd", "/var/lib/vornbrd"},
+      {"/srv/board", "/var/lib/vornbrd", "/srv/board"},
+      {"/srv/board/", "", "/srv/board"},              // trailing '/' dropped
+      {"/srv/board//", "", "/srv/board"},
+      {"/", "", "/"},
+      {"board", "", "/home/ann/board"},                // relative: from the current directory
+      {"./board/", "", "/home/ann/./board"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseStoreDirectory(c.environment, c.buildDefault, "/opt/vorn/bin", "/home/ann"), c.chosen)
+        << (c.environment ? c.environment : "(unset)") << " / " << c.buildDefault;
+  }
+  EXPECT_EQ(ChooseStoreDirectory("board", "", "/opt/vorn/bin", "/"), "/board");
+  EXPECT_EQ(ChooseStoreDirectory(nullptr, "", "", "/home/ann"), "");  // program path without a directory
+}
+
+TEST(PosixHost, TakesTheStoreDirectoryFromVornbrdDir) {
+  PosixHost host;
+  const std::string path = host.ExecutablePath();
+  const std::string programDirectory = path.substr(0, path.rfind('/'));
+  const char* saved = std::getenv("VORNBRD_DIR");
+  const std::string savedValue = saved ? saved : "";
+  unsetenv("VORNBRD_DIR");
+  const std::string unset = host.StoreDirectory();
+  setenv("VORNBRD_DIR", "/srv/elsewhere/", 1);
+  const std::string set = host.StoreDirectory();
+  if (saved) setenv("VORNBRD_DIR", savedValue.c_str(), 1);
+  else unsetenv("VORNBRD_DIR");
+  EXPECT_EQ(set, "/srv/elsewhere");
+  EXPECT_EQ(unset, *VORN_STORE_DIR ? std::string(VORN_STORE_DIR) : programDirectory);
 }
 
 TEST(PosixHost, ReadsTheEnvironmentAndFindsTheHomeDirectory) {

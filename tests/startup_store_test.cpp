@@ -35,7 +35,7 @@ class StartUpTest : public testing::StoreTest {
     CreateStore();
   }
   bool Start() {
-    StartAfresh(ProgramDirectory());
+    StartAfresh(TheHost().StoreDirectory());
     int code = -1;
     const bool goOn = StartUp(desk(), code);
     exitCode_ = code;
@@ -108,7 +108,7 @@ TEST_F(StartUpTest, MissingIndexWithoutAProgramDirectoryEndsWithThreeLinesAndCod
   host_.executablePath = "vornbrd";
   const std::string before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
-  const int code = RunBoard(ProgramDirectory(), {"TITLES"});
+  const int code = RunBoard(TheHost().StoreDirectory(), {"TITLES"});
   std::filesystem::current_path(before);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(console_.PlainOutput(),

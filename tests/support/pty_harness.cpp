@@ -145,7 +145,8 @@ PtyProgram::PtyProgram(const std::string& path, PtyOptions options)
     const char* eq = std::strchr(*e, '=');
     if (eq) env[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
   }
-  for (const char* name : {"NO_COLOR", "LINES", "COLUMNS", "ESCDELAY", "LANG", "LANGUAGE"}) env.erase(name);
+  for (const char* name : {"NO_COLOR", "LINES", "COLUMNS", "ESCDELAY", "LANG", "LANGUAGE", "VORNBRD_DIR"})
+    env.erase(name);
   for (const auto& e : {"LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LC_COLLATE"}) env.erase(e);
   env["TERM"] = "xterm-256color";
   env["LC_ALL"] = "C.UTF-8";

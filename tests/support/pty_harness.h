@@ -46,7 +46,7 @@ struct PtyOptions {
   bool stdinFromTerminal = true;             // false: standard input is /dev/null (no keyboard)
 };
 // The environment always has TERM=xterm-256color and LC_ALL=C.UTF-8 unless `env`
-// says otherwise; NO_COLOR, LINES, COLUMNS and ESCDELAY are removed.
+// says otherwise; NO_COLOR, LINES, COLUMNS, ESCDELAY and VORNBRD_DIR are removed.
 
 struct ScreenCell {
   std::string text;         // the glyph as UTF-8; " " for a cell never written

@@ -7,7 +7,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+
+extern char** environ;
 
 namespace vorn::testing {
 namespace {
@@ -21,7 +24,8 @@ long long NowMs() {
 }  // namespace
 
 CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& workingDirectory, int timeoutMs) {
+                        const std::string& workingDirectory, int timeoutMs,
+                        const std::map<std::string, std::string>& env) {
   CapturedRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0) return run;
@@ -35,6 +39,18 @@ CapturedRun RunCaptured(const std::string& program, const std::vector<std::strin
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) variables[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
+  }
+  variables.erase("VORNBRD_DIR");
+  for (const auto& [name, value] : env) variables[name] = value;
+  std::vector<std::string> envStrings;
+  for (const auto& [name, value] : variables) envStrings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
 
   const pid_t child = fork();
   if (child == 0) {
@@ -45,7 +61,7 @@ CapturedRun RunCaptured(const std::string& program, const std::vector<std::strin
     close(outPipe[0]);
     close(errPipe[0]);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);

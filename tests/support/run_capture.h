@@ -1,6 +1,7 @@
 // Runs a program as a child with standard input from /dev/null (no terminal) and
 // collects its standard output, standard error and exit code.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@ struct CapturedRun {
 };
 
 // `arguments` exclude the program name. The program is killed after `timeoutMs`.
+// It gets the test's environment without VORNBRD_DIR (so that a board keeps its store
+// beside itself), with `env` set on top.
 CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& workingDirectory = "", int timeoutMs = 30000);
+                        const std::string& workingDirectory = "", int timeoutMs = 30000,
+                        const std::map<std::string, std::string>& env = {});
 
 // Copies the file at `from` to `to`, keeping it executable.
 bool CopyExecutable(const std::string& from, const std::string& to);
