@@ -28,7 +28,7 @@ void Type(PtyProgram& p, const std::string& text) {
   p.Type(text);
 }
 
-class AnnouncementJourney : public ::testing::Test {
+class AnnouncementJourney : public testing::SizedJourney {
  protected:
   void SetUp() override {
     board_ = dir_.File("vornbrd");
@@ -67,10 +67,11 @@ class AnnouncementJourney : public ::testing::Test {
   testing::TempDir dir_;
   std::string board_;
 };
+INSTANTIATE_JOURNEY_SIZES(AnnouncementJourney);
 
-TEST_F(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
+TEST_P(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
   WriteEmptyStore('N');
-  PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   Post(p, "Fire drill", "Leave by the east stairs.");
   EXPECT_EQ(StoredTitle(), "Fire drill");
@@ -132,10 +133,10 @@ TEST_F(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
   EXPECT_EQ(p.Status().code, 0);
 }
 
-TEST_F(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved) {
+TEST_P(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved) {
   WriteEmptyStore('Y');
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
     Post(p, "Pending post", "Waiting for a manager.");
     ASSERT_TRUE(NothingToView(p));
@@ -155,7 +156,7 @@ TEST_F(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved)
   index[kRecord1 + 70] = static_cast<char>(index[kRecord1 + 70] - 1);
   testing::WriteWholeFile(dir_.File("VORNMSG.NDX"), index);
 
-  PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   Type(p, "v");
   ASSERT_TRUE(p.WaitForTextAt(60, 2, "Msg 1"));
