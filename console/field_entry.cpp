@@ -17,6 +17,7 @@ constexpr char kWeekdayNames[] = "SunMonTueWedThuFriSat";
 constexpr char kPasswordPrompt[] = "Enter a password for this announcement:  ";
 constexpr int16_t kPasswordRow = 22, kPasswordColumn = 64, kPasswordLength = 8;
 constexpr DayNumber kLastDay = 0xFFFF;
+constexpr int kNoRoomMilliseconds = 2000;
 
 // How a field shows what is typed: as typed, or one asterisk per character.
 enum class Echo { AsTyped, Masked };
@@ -28,13 +29,20 @@ std::string Shown(const std::string& text, Echo echo) {
 // The one-line field entry behind EditField and the password prompt. Text is only
 // appended at the end or taken off the end; the field ends on ENTER, DOWN (next),
 // UP (previous) or ESC (quit), and the text keeps what was typed in every case.
+// Characters typed or pasted into a full field are lost; once the keyboard has run
+// empty, or the field ends, a notice says so.
 void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& text, int16_t& result, Echo echo) {
   const size_t room = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
   WriteAt(column, row, std::string(room, ' '));
   WriteAt(column, row, Shown(text, echo));
   result = 0;
   Con().GotoXY(column + static_cast<int>(text.size()), row);
+  bool lost = false;
   while (result == 0) {
+    if (lost && !Con().KeyPressed()) {
+      ShowNoRoomNotice(static_cast<int>(room), "this field");
+      lost = false;
+    }
     const uint8_t k = Con().ReadKey();
     bool takeOffLast = false;
     if (k == 0) {
@@ -48,11 +56,15 @@ void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& tex
       result = ResultNext;
     } else if (k == key::Esc) {
       result = ResultQuit;
-    } else if (k >= key::Space && text.size() < room) {
+    } else if (k >= key::Space) {
       // Control characters are not taken into a field: 07h or 08h at the front of a
       // title would read as an announcement's status mark.
-      text.push_back(static_cast<char>(k));
-      Con().Write(echo == Echo::Masked ? std::string("*") : std::string(1, static_cast<char>(k)));
+      if (text.size() < room) {
+        text.push_back(static_cast<char>(k));
+        Con().Write(echo == Echo::Masked ? std::string("*") : std::string(1, static_cast<char>(k)));
+      } else {
+        lost = room > 0;
+      }
     }
     if (takeOffLast && !text.empty()) {
       text.pop_back();
@@ -61,6 +73,7 @@ void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& tex
       Con().GotoXY(p, row);
     }
   }
+  if (lost) ShowNoRoomNotice(static_cast<int>(room), "this field");
 }
 
 // Shows day d at (column, row) with its weekday and hands its date back.
@@ -144,6 +157,11 @@ void AskAnnouncementPassword(std::string& password) {
   for (char& c : password)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   ScrambleString(password);
+}
+
+void ShowNoRoomNotice(int room, std::string_view place) {
+  const std::string count = room == 1 ? "Only 1 character fits" : "Only " + std::to_string(room) + " characters fit";
+  ShowPassingNotice(count + " in " + std::string(place) + ": the rest was left out.", kNoRoomMilliseconds);
 }
 
 void ShowFieldHelp() {

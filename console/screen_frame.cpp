@@ -1,6 +1,7 @@
 #include "console/screen_frame.h"
 
 #include <string>
+#include <vector>
 
 #include "desk/desk_state.h"
 #include "platform/console.h"
@@ -123,5 +124,20 @@ void DrawStandardScreen() {
 void ClearHeadingBox() { ClearArea(2, BoxLeft(), 7, BoxRight()); }
 void ClearWorkBox() { ClearArea(10, BoxLeft(), 18, BoxRight()); }
 void ClearHelpBox() { ClearArea(21, BoxLeft(), 24, BoxRight()); }
+
+void ShowPassingNotice(std::string_view text, int milliseconds) {
+  Console& con = Con();
+  const int column = con.WhereX(), row = con.WhereY();
+  const int left = BoxLeft(), width = BoxRight() - left + 1;
+  std::vector<Cell> saved;
+  for (int r = 21; r <= 24; ++r)
+    for (int c = left; c < left + width; ++c) saved.push_back(con.CellAt(c, r));
+  ClearHelpBox();
+  WriteAt(10, 23, text);
+  con.Delay(milliseconds);
+  for (size_t i = 0; i < saved.size(); ++i)
+    con.PutCell(left + static_cast<int>(i) % width, 21 + static_cast<int>(i) / width, saved[i]);
+  con.GotoXY(column, row);
+}
 
 }  // namespace vorn

@@ -21,5 +21,9 @@ int16_t BoxRight();
 void ClearHeadingBox();  // rows 2-7
 void ClearWorkBox();     // rows 10-18
 void ClearHelpBox();     // rows 21-24
+// A notice at column 10, row 23 of the help box, in the current colours, for
+// `milliseconds`; then the help box shows again what it showed before, and the
+// cursor stands where it stood.
+void ShowPassingNotice(std::string_view text, int milliseconds);
 
 }  // namespace vorn
