@@ -108,4 +108,16 @@ uint16_t FaultyFiles::MakeDirectory(const std::string& path) {
   return inner_.MakeDirectory(path);
 }
 
+uint16_t FaultyFiles::MakePrivateDirectory(const std::string& path) {
+  if (uint16_t code = Fail(FileCall::MakePrivateDirectory)) return code;
+  return inner_.MakePrivateDirectory(path);
+}
+
+uint16_t FaultyFiles::CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) {
+  handle = 0;
+  path.clear();
+  if (uint16_t code = Fail(FileCall::CreateTemporary)) return code;
+  return inner_.CreateTemporary(prefix, handle, path);
+}
+
 }  // namespace vorn

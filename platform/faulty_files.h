@@ -13,7 +13,7 @@ namespace vorn {
 
 enum class FileCall {
   Any, Open, Create, CreateNew, Close, Seek, Read, Write, Lock, Unlock, Flush, Delete, RenameNoReplace, ReplaceFile,
-  MakeDirectory,
+  MakeDirectory, MakePrivateDirectory, CreateTemporary,
 };
 
 class FaultyFiles : public FileSystem {
@@ -41,6 +41,11 @@ class FaultyFiles : public FileSystem {
   uint16_t RenameNoReplace(const std::string& from, const std::string& to) override;
   uint16_t ReplaceFile(const std::string& from, const std::string& to) override;
   uint16_t MakeDirectory(const std::string& path) override;
+  uint16_t MakePrivateDirectory(const std::string& path) override;
+  uint16_t CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) override;
+  uint16_t CanonicalPath(const std::string& path, std::string& canonical) override {
+    return inner_.CanonicalPath(path, canonical);
+  }
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
   uint16_t SyncDirectory(const std::string& directory) override { return inner_.SyncDirectory(directory); }
   bool Executable(const std::string& path) override { return inner_.Executable(path); }

@@ -40,6 +40,27 @@ class FileSystem {
   virtual uint16_t RenameNoReplace(const std::string& from, const std::string& to) = 0;  // 5 when `to` exists
   virtual uint16_t ReplaceFile(const std::string& from, const std::string& to) = 0;      // atomic rename over `to`
   virtual uint16_t MakeDirectory(const std::string& path) = 0;
+  // A directory that only this user may enter, read or change. Where the file
+  // system has no owners it is an ordinary directory.
+  virtual uint16_t MakePrivateDirectory(const std::string& path) { return MakeDirectory(path); }
+  // Creates and opens (read/write) a new file whose name is `prefix` followed by
+  // characters that make it unique in its directory, readable and writable only by
+  // this user; `path` receives its name. For writing a file beside the one it will
+  // replace. A file system that cannot do this answers 1.
+  virtual uint16_t CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) {
+    (void)prefix;
+    handle = 0;
+    path.clear();
+    return DosFunctionNotSupported;
+  }
+  // The absolute name of an existing file or directory with every symbolic link,
+  // "." and ".." resolved, so that two names of one directory give the same text. A
+  // file system that cannot tell answers 1 and an empty path.
+  virtual uint16_t CanonicalPath(const std::string& path, std::string& canonical) {
+    (void)path;
+    canonical.clear();
+    return DosFunctionNotSupported;
+  }
   virtual bool Exists(const std::string& path) = 0;
   // Whether a file is a program that may be run, and making it one (as far as it may
   // be read). A file system without such a mark answers false and 0.

@@ -1,6 +1,7 @@
 // What the program learns about the machine and the person running it.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -14,6 +15,12 @@ class Host {
   virtual std::string ServerName(const std::string& directory) = 0;
   virtual std::string LoginName() = 0;
   virtual uint32_t RandomSeed() = 0;  // from the clock
+  // The value of an environment variable, or nothing when it is not set (set but
+  // empty gives the empty text). A host without an environment has none.
+  virtual std::optional<std::string> EnvironmentVariable(const std::string& /*name*/) { return std::nullopt; }
+  // The home directory of the person running the program, or empty when it cannot
+  // be told.
+  virtual std::string HomeDirectory() { return std::string(); }
 };
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos_errors.h"
 
@@ -393,6 +394,41 @@ uint16_t PosixFileSystem::MakeDirectory(const std::string& path) {
   if (BadName(path)) return DosPathNotFound;
   if (mkdir(path.c_str(), 0777) == 0) return DosOk;
   return MapError(errno, Op::Other);
+}
+
+uint16_t PosixFileSystem::MakePrivateDirectory(const std::string& path) {
+  if (BadName(path)) return DosPathNotFound;
+  if (mkdir(path.c_str(), 0700) == 0) return DosOk;
+  return MapError(errno, Op::Other);
+}
+
+uint16_t PosixFileSystem::CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) {
+  handle = 0;
+  path.clear();
+  if (BadName(prefix)) return DosPathNotFound;
+  // mkostemp makes the file with mode 0600 whatever the umask.
+  std::string name = prefix + "XXXXXX";
+  int fd;
+  do fd = mkostemp(name.data(), O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return MapError(errno, Op::Open);
+  const uint16_t code = Adopt(fd, O_RDWR, handle);
+  if (code != DosOk) {
+    unlink(name.c_str());
+    return code;
+  }
+  path = name;
+  return DosOk;
+}
+
+uint16_t PosixFileSystem::CanonicalPath(const std::string& path, std::string& canonical) {
+  canonical.clear();
+  if (BadName(path)) return DosPathNotFound;
+  char* resolved = realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (!resolved) return MapError(errno, Op::Other);
+  canonical = resolved;
+  free(resolved);
+  return DosOk;
 }
 
 bool PosixFileSystem::Exists(const std::string& path) {

@@ -39,6 +39,9 @@ class PosixFileSystem : public FileSystem {
   uint16_t RenameNoReplace(const std::string& from, const std::string& to) override;
   uint16_t ReplaceFile(const std::string& from, const std::string& to) override;
   uint16_t MakeDirectory(const std::string& path) override;
+  uint16_t MakePrivateDirectory(const std::string& path) override;      // mode 0700
+  uint16_t CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) override;  // mode 0600
+  uint16_t CanonicalPath(const std::string& path, std::string& canonical) override;
   bool Exists(const std::string& path) override;
   uint16_t SyncDirectory(const std::string& directory) override;
   bool Executable(const std::string& path) override;

@@ -120,4 +120,18 @@ uint32_t PosixHost::RandomSeed() {
          static_cast<uint32_t>(getpid());
 }
 
+std::optional<std::string> PosixHost::EnvironmentVariable(const std::string& name) {
+  if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos)
+    return std::nullopt;
+  const char* value = getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string PosixHost::HomeDirectory() {
+  if (const char* home = getenv("HOME"); home && *home) return home;
+  const passwd* entry = getpwuid(geteuid());
+  return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
+}
+
 }  // namespace vorn

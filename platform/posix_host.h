@@ -13,6 +13,8 @@ class PosixHost : public Host {
   std::string ServerName(const std::string& directory) override;
   std::string LoginName() override;       // of the effective user
   uint32_t RandomSeed() override;
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  std::string HomeDirectory() override;  // $HOME when it is set, else the password entry's
 };
 
 // The file server of `directory` as /proc/self/mountinfo (text `mountInfo`) tells it:

@@ -3,12 +3,17 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "desk/adding.h"
 #include "desk/desk_state.h"
+#include "platform/dos_errors.h"
+#include "platform/faulty_files.h"
 #include "platform/posix_files.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
@@ -282,6 +287,78 @@ TEST_F(AddingTest, GivingUpOnTheCountRecordsLockStoresNothing) {
   EXPECT_EQ(CountInStore(), 0);
   EXPECT_EQ(ReadRecord(1).Title, "");
   EXPECT_FALSE(files_.Exists(Path("VORNMSG.001")));
+}
+
+// The store's files with a hook that runs just before a write lands on the count
+// record: the moment when a station adding an announcement has written its new
+// record and not yet its new count.
+class CountWriteHook : public FaultyFiles {
+ public:
+  using FaultyFiles::FaultyFiles;
+  std::function<void()> beforeCountWrite;
+
+  uint16_t Seek(uint16_t handle, int method, int64_t distance, int64_t& position) override {
+    const uint16_t code = FaultyFiles::Seek(handle, method, distance, position);
+    if (code == DosOk) at_[handle] = position;
+    return code;
+  }
+  uint16_t Read(uint16_t handle, void* buffer, size_t count, size_t& done) override {
+    const uint16_t code = FaultyFiles::Read(handle, buffer, count, done);
+    at_[handle] += static_cast<int64_t>(done);
+    return code;
+  }
+  uint16_t Write(uint16_t handle, const void* buffer, size_t count, size_t& done) override {
+    if (handle == Desk.IndexHandle && at_[handle] == 7 * kRecordSize && beforeCountWrite) beforeCountWrite();
+    const uint16_t code = FaultyFiles::Write(handle, buffer, count, done);
+    at_[handle] += static_cast<int64_t>(done);
+    return code;
+  }
+
+ private:
+  std::map<uint16_t, int64_t> at_;  // where the next read or write of each handle lands
+};
+
+class AddingBesideAnotherStation : public AddingTest {
+ protected:
+  void SetUp() override {
+    AddingTest::SetUp();
+    Env().files = &hook_;
+    ASSERT_EQ(otherStation_.Open(Desk.IndexPath, kOpenReadWriteDenyNone, otherHandle_), DosOk);
+  }
+  void TearDown() override {
+    Env().files = &files_;
+    AddingTest::TearDown();
+  }
+  uint16_t OtherStationLocksTheCountRecord() { return otherStation_.Lock(otherHandle_, 7 * kRecordSize, kRecordSize); }
+  uint16_t OtherStationUnlocksTheCountRecord() {
+    return otherStation_.Unlock(otherHandle_, 7 * kRecordSize, kRecordSize);
+  }
+
+  CountWriteHook hook_{files_};
+  PosixFileSystem otherStation_;  // its own open of the index file, as another station has
+  uint16_t otherHandle_ = 0;
+};
+
+TEST_F(AddingBesideAnotherStation, TheCountRecordStaysLockedUntilTheNewCountIsWritten) {
+  const std::string record = testing::RecordImage({"USER1", kToday, kDistribution, "Fire drill", "\x08"});
+  int pauses = 0;
+  hook_.beforeCountWrite = [&] {
+    ++pauses;
+    // The new record is written and the count is not: the other station must wait.
+    EXPECT_EQ(RecordBytes(1), record);
+    EXPECT_EQ(RecordBytes(0)[66], 0);
+    const uint16_t lock = OtherStationLocksTheCountRecord();
+    EXPECT_EQ(lock, DosLockViolation);
+    if (lock == DosOk) OtherStationUnlocksTheCountRecord();  // so that the adding station can go on
+  };
+  Keys(FormKeys("Fire drill"));
+  AddAnnouncement();
+  EXPECT_EQ(pauses, 1);
+  // Once the adding station is done, the other station gets the lock and finds the new count.
+  ASSERT_EQ(OtherStationLocksTheCountRecord(), DosOk);
+  EXPECT_EQ(RecordBytes(0)[66], 1);
+  EXPECT_EQ(RecordBytes(1), record);
+  EXPECT_EQ(OtherStationUnlocksTheCountRecord(), DosOk);
 }
 
 TEST_F(AddingTest, GoingBackFromAChangedTextAndForwardAgainKeepsTheText) {

@@ -21,6 +21,8 @@ TEST(Calendar, DatesConvertToDayNumbersAndRealWeekdays) {
       {2, 28, 2000, 7364, 1},  {3, 1, 2000, 7365, 3},   {12, 12, 2026, 17147, 6},
       {12, 13, 26, 17148, 0},  {1, 1, 0, 7306, 6},      {2, 29, 2100, 43889, 1},
       {3, 1, 2100, 43890, 1},  {12, 31, 2079, 36524, 0},
+      // Two-digit years 80 to 99 are the years 1980 to 1999, and nothing later.
+      {1, 1, 80, 1, 2},        {12, 31, 99, 7305, 5},
   };
   for (const DateCase& c : cases) {
     DayNumber number = 1;

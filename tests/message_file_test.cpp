@@ -76,6 +76,22 @@ TEST_F(MessageFiles, EmptyAnnouncementIsFifteenBytes) {
   EXPECT_EQ(MessageBytes(1), std::string("0011") + std::string(6, '\0') + "00000");
 }
 
+TEST_F(MessageFiles, TheFifteenByteFileLoadsWithEveryFieldEmpty) {
+  WriteWholeFile(MessageFileName(1), std::string("0011") + std::string(6, '\0') + "00000");
+  SetCurrent("stale", "stale", "stale", "stale", "stale", "stale");
+  Desk.Current.OwnerId = "stale";
+  LoadAnnouncement(1);
+  const Announcement& a = Desk.Current;
+  EXPECT_EQ(a.FullName, "");
+  EXPECT_EQ(a.OwnerId, "");
+  EXPECT_EQ(a.Phone, "");
+  EXPECT_EQ(a.FirstDayText, "");
+  EXPECT_EQ(a.LastDayText, "");
+  EXPECT_EQ(a.MessageTitle, "");
+  EXPECT_EQ(a.TextLength, 0);
+  EXPECT_EQ(a.FirstDate.Number, 4814);  // the working dates still come from the record
+}
+
 TEST_F(MessageFiles, WorkedExampleHasHeaderLength52AndIs368BytesLong) {
   Desk.CurrentRecord.Owner = "SERVER/JANE";  // 11 characters
   const std::string text(312, 't');
@@ -154,6 +170,9 @@ TEST_F(MessageFiles, DamagedFilesNeverOverrunTheTextBuffer) {
   std::string tooLongField = header + "00004" + Scrambled("text");
   tooLongField[4] = static_cast<char>(200);
   std::string fieldsTooShort = "0046" + fields + "x" + "00004" + Scrambled("text");
+  // One digit too many between the fields and the text length: every character
+  // where the header's digits stand is a digit, but the fields end one byte early.
+  std::string fieldsTooShortAllDigits = "0046" + fields + "0" + "00004" + Scrambled("text");
   struct Case {
     const char* what;
     std::string bytes;
@@ -169,6 +188,7 @@ TEST_F(MessageFiles, DamagedFilesNeverOverrunTheTextBuffer) {
       {"a file that ends inside the header", header.substr(0, 20), false, ""},
       {"a field length running past the header", tooLongField, false, ""},
       {"a header length that disagrees with the fields", fieldsTooShort, false, ""},
+      {"a header length that disagrees with the fields, in digits only", fieldsTooShortAllDigits, false, ""},
       {"a text length with a blank", header + "0 004" + Scrambled("text"), false, ""},
       {"a text length beyond the buffer", header + "04043" + std::string(4043, 'x'), false, ""},
       {"a text cut short", header + "00010" + Scrambled("text"), true, "text"},

@@ -3,6 +3,7 @@
 // objects are two instances (two open file descriptions, as two stations have).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -212,6 +213,52 @@ TEST_F(PosixFiles, RenameNoReplaceKeepsAnExistingTargetAndReplaceFileOverwritesI
   EXPECT_EQ(mine_.Delete(dir_.File("target")), DosFileNotFound);
   EXPECT_EQ(mine_.MakeDirectory(dir_.File("d")), DosOk);
   EXPECT_EQ(mine_.MakeDirectory(dir_.File("d")), DosAccessDenied);
+}
+
+TEST_F(PosixFiles, TemporaryFilesAndPrivateDirectoriesAreTheUsersAlone) {
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+  };
+  const mode_t oldMask = umask(0);  // nothing taken away: the modes come from the calls
+  EXPECT_EQ(mine_.MakePrivateDirectory(dir_.File("private")), DosOk);
+  EXPECT_EQ(mine_.MakePrivateDirectory(dir_.File("private")), DosAccessDenied);
+  EXPECT_EQ(mine_.MakePrivateDirectory(dir_.File("missing/private")), DosFileNotFound);
+  uint16_t first = 0, second = 0;
+  std::string firstPath, secondPath;
+  ASSERT_EQ(mine_.CreateTemporary(dir_.File("private/state."), first, firstPath), DosOk);
+  ASSERT_EQ(mine_.CreateTemporary(dir_.File("private/state."), second, secondPath), DosOk);
+  umask(oldMask);
+  EXPECT_EQ(mode(dir_.File("private")), 0700u);
+  EXPECT_EQ(mode(firstPath), 0600u);
+  EXPECT_NE(firstPath, secondPath);
+  EXPECT_EQ(firstPath.rfind(dir_.File("private/state."), 0), 0u);
+  size_t done = 0;
+  EXPECT_EQ(mine_.Write(first, "one", 3, done), DosOk);
+  EXPECT_EQ(mine_.Close(first), DosOk);
+  EXPECT_EQ(mine_.Close(second), DosOk);
+  EXPECT_EQ(ReadWholeFile(firstPath), "one");
+  uint16_t h = 0;
+  std::string path;
+  EXPECT_EQ(mine_.CreateTemporary(dir_.File("missing/state."), h, path), DosFileNotFound);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(path, "");
+}
+
+TEST_F(PosixFiles, CanonicalPathResolvesLinksDotsAndDoubleDots) {
+  ASSERT_EQ(mine_.MakeDirectory(dir_.File("board")), DosOk);
+  ASSERT_EQ(symlink(dir_.File("board").c_str(), dir_.File("link").c_str()), 0);
+  std::string real;
+  ASSERT_EQ(mine_.CanonicalPath(dir_.File("board"), real), DosOk);
+  EXPECT_EQ(real[0], '/');
+  for (const std::string& name : {dir_.File("link"), dir_.File("board/."), dir_.File("link/../board")}) {
+    std::string canonical;
+    EXPECT_EQ(mine_.CanonicalPath(name, canonical), DosOk) << name;
+    EXPECT_EQ(canonical, real) << name;
+  }
+  std::string none = "x";
+  EXPECT_EQ(mine_.CanonicalPath(dir_.File("nothing"), none), DosFileNotFound);
+  EXPECT_EQ(none, "");
 }
 
 }  // namespace

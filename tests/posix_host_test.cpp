@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
 
 #include "platform/posix_host.h"
 
@@ -61,6 +65,30 @@ TEST(PosixHost, ReportsThisProgramAndTheEffectiveUser) {
   gethostname(name, sizeof name - 1);
   const std::string shortName = std::string(name).substr(0, std::string(name).find('.'));
   EXPECT_EQ(host.ServerName("/proc"), shortName);  // procfs is no network file system
+}
+
+TEST(PosixHost, ReadsTheEnvironmentAndFindsTheHomeDirectory) {
+  PosixHost host;
+  setenv("VORN_TEST_SET", "value with = sign", 1);
+  setenv("VORN_TEST_EMPTY", "", 1);
+  unsetenv("VORN_TEST_UNSET");
+  EXPECT_EQ(host.EnvironmentVariable("VORN_TEST_SET"), std::optional<std::string>("value with = sign"));
+  EXPECT_EQ(host.EnvironmentVariable("VORN_TEST_EMPTY"), std::optional<std::string>(""));
+  EXPECT_EQ(host.EnvironmentVariable("VORN_TEST_UNSET"), std::nullopt);
+  EXPECT_EQ(host.EnvironmentVariable("VORN_TEST_SET=value"), std::nullopt);  // no name holds '='
+
+  const char* saved = getenv("HOME");
+  const std::string savedHome = saved ? saved : "";
+  setenv("HOME", "/somewhere/else", 1);
+  EXPECT_EQ(host.HomeDirectory(), "/somewhere/else");
+  // Without HOME the password entry of the user tells it.
+  unsetenv("HOME");
+  const std::string fromEntry = host.HomeDirectory();
+  EXPECT_FALSE(fromEntry.empty());
+  EXPECT_EQ(fromEntry[0], '/');
+  if (saved) setenv("HOME", savedHome.c_str(), 1);
+  unsetenv("VORN_TEST_SET");
+  unsetenv("VORN_TEST_EMPTY");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // follow the same turning rules, so every case runs through both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -19,11 +20,12 @@ struct Walk {
   const char* name;
   void (*run)();
   const char* noneText;
+  const char* actionKey;  // the letter that changes or removes the shown record
 };
 
 const Walk kWalks[] = {
-    {"Change", ChangeAnnouncements, "No announcements available for changing at this time."},
-    {"Removal", RemoveAnnouncements, "No announcements available for removing at this time."},
+    {"Change", ChangeAnnouncements, "No announcements available for changing at this time.", "C"},
+    {"Removal", RemoveAnnouncements, "No announcements available for removing at this time.", "R"},
 };
 
 struct WalkCase {
@@ -85,6 +87,54 @@ TEST_P(EveryWalk, SaysSoWhenTheUserHasNothingToAlter) {
 
 INSTANTIATE_TEST_SUITE_P(Walks, EveryWalk, ::testing::ValuesIn(kWalks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Answers to the password prompt of a record whose password is SECRET. The prompt
+// upper-cases what is typed before it scrambles it, as the record's password was
+// when it was stored, so case does not matter; anything else must match exactly.
+struct AnswerCase {
+  const char* name;
+  std::string typed;
+  bool accepted;
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"TheRightOneInLowerCase", "secret", true},
+    {"AnEmptyAnswer", "", false},
+    {"AProperPrefix", "SEC", false},
+    {"OneCharacterMore", "SECRETS", false},
+    {"OneCharacterDifferent", "SECRES", false},
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class WalkPasswords : public testing::DeskUserTest,
+                      public ::testing::WithParamInterface<std::tuple<Walk, AnswerCase>> {};
+
+TEST_P(WalkPasswords, OnlyTheRecordsOwnPasswordOpensIt) {
+  const auto& [walk, c] = GetParam();
+  Desk.Settings.ClearanceType = 1;  // every user but the power users is asked
+  testing::Posting p;
+  p.Password = "secret";
+  Post(p);
+  const std::string before = IndexBytes();
+  // A fresh prompt shows its text with an empty field.
+  NoteAtEveryKey([this] { return Row(22, 10, 79); });
+  // The answer, then ESC at a prompt that comes back (or in the form the change
+  // opens), then ESC to leave the walk where it is still running.
+  Keys(std::string(walk.actionKey) + c.typed + "<Enter><Esc><Esc>");
+  walk.run();
+  const auto noted = [this](const std::string& row) { return std::count(Noted().begin(), Noted().end(), row); };
+  EXPECT_EQ(noted("            Enter a password for this announcement:"), c.accepted ? 1 : 2);
+  // An accepted answer opens the change's form, or marks the record removed.
+  const bool formShown = noted("Press ENTER or the DOWN ARROW key to move to the next field.") > 0;
+  EXPECT_EQ(formShown || IndexBytes() != before, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WalkPasswords,
+                         ::testing::Combine(::testing::ValuesIn(kWalks), ::testing::ValuesIn(kAnswerCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace vorn
