@@ -11,6 +11,9 @@
 namespace vorn {
 namespace {
 
+// The editor runs in the board's work box: its notices use the board's help box.
+const ScreenStyle kEditorScreen{};
+
 constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kBlank = 0x20;
@@ -159,12 +162,18 @@ void EchoTyped(EditorSession& s, uint8_t c) {
 void TypeCharacter(EditorSession& s, uint8_t c) {
   if (s.readOnly) return;
   if (s.pos > s.length) {
-    if (s.length >= s.capacity) return;  // the text is full: the key is lost
+    if (s.length >= s.capacity) {
+      s.keysLost = true;  // the text is full: the key is lost
+      return;
+    }
     s.text[++s.length] = c;
   } else if (!s.insertMode && s.text[s.pos] != kCR) {
     s.text[s.pos] = c;  // a paragraph end is never overwritten; typing over it inserts
   } else {
-    if (s.length >= s.capacity) return;
+    if (s.length >= s.capacity) {
+      s.keysLost = true;
+      return;
+    }
     OpenGapAt(s, s.pos, 1);
     s.text[s.pos] = c;
   }
@@ -225,6 +234,8 @@ void Enter(EditorSession& s) {
       s.text[s.length + 2] = kLF;
       s.length += 2;
       s.pos = s.length + 1;
+    } else {
+      s.keysLost = true;
     }
   } else if (s.length + 2 <= s.capacity) {
     s.modified = true;
@@ -232,6 +243,8 @@ void Enter(EditorSession& s) {
     s.text[s.pos] = kCR;
     s.text[s.pos + 1] = kLF;
     s.pos += 2;
+  } else {
+    s.keysLost = true;
   }
   DrawWindow(s);
 }
@@ -496,9 +509,15 @@ void EditText(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t 
       DrawWindow(s);
       s.redrawPending = false;
     }
+    // Characters that found the text full are reported once the keyboard has run empty.
+    if (s.keysLost && !Con().KeyPressed()) {
+      ShowNoRoomNotice(kEditorScreen, s.capacity, "the text");
+      s.keysLost = false;
+    }
     const bool shiftHeld = Con().ShiftHeld();
     code = HandleKey(s, literalKeys, shiftHeld);
   }
+  if (s.keysLost) ShowNoRoomNotice(kEditorScreen, s.capacity, "the text");  // lost in the burst that ended the call
 
   // Leaving: trailing blanks and paragraph ends go, one CR LF closes the text.
   int n = s.length;

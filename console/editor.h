@@ -47,6 +47,7 @@ struct EditorSession {
   bool biosRoute = false;  // Shift+F7: cells go through the cursor instead of straight into the screen
   bool readOnly = false;
   RefuseFileName refuseWrite;
+  bool keysLost = false;   // characters found the text full since the last notice
   uint8_t attr = 0x07;
   // For each row of the window the start of the display line it shows, and one
   // more entry for the line that would follow the bottom row.

@@ -1,11 +1,13 @@
 #include "console/editor_file_commands.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/utf8_to_cp437.h"
 
 namespace vorn {
 namespace {
@@ -47,14 +49,14 @@ bool CleanUpInsertedBytes(const std::vector<uint8_t>& bytes, size_t& from, size_
 }
 
 // Reads the whole file into `bytes`. Fails for a file that cannot be opened, is
-// too large for the text's free room, or cannot be read completely.
-bool ReadFileForInsert(const EditorSession& s, const std::string& name, std::vector<uint8_t>& bytes) {
+// larger than any text could take, or cannot be read completely.
+bool ReadFileForInsert(const std::string& name, std::vector<uint8_t>& bytes) {
   FileSystem& files = Files();
   if (name.size() > kFileNameRoom) return false;
   uint16_t handle = 0;
   if (files.Open(name, kOpenReadDenyNone, handle) != DosOk || handle == 0) return false;
   int64_t size = 0;
-  bool ok = files.Seek(handle, 2, 0, size) == DosOk && size >= 0 && size <= kLargestInsert && size < s.capacity - s.length;
+  bool ok = files.Seek(handle, 2, 0, size) == DosOk && size >= 0 && size <= kLargestInsert;
   int64_t start = 0;
   if (ok) ok = files.Seek(handle, 0, 0, start) == DosOk;
   if (ok && size > 0) {
@@ -111,11 +113,18 @@ void InsertFileIntoText(EditorSession& s) {
   std::vector<uint8_t> bytes;
   size_t from = 0, count = 0;
   // The file is read whole before the text is touched, so a failed or short read,
-  // or a damaged document, leaves the text exactly as it was.
-  if (!name.empty() && ReadFileForInsert(s, name, bytes) && CleanUpInsertedBytes(bytes, from, count) && count > 0) {
-    std::memmove(&s.text[s.pos + count], &s.text[s.pos], static_cast<size_t>(s.length - s.pos + 1));
-    std::memcpy(&s.text[s.pos], bytes.data() + from, count);
-    s.length += static_cast<int>(count);
+  // or a damaged document, leaves the text exactly as it was. A UTF-8 file comes in
+  // as code page 437 and LF line ends as CR LF; the result goes in only when it is
+  // smaller than the text's free room.
+  if (!name.empty() && ReadFileForInsert(name, bytes) && CleanUpInsertedBytes(bytes, from, count)) {
+    const std::string inserted =
+        TextToCp437(std::string_view(reinterpret_cast<const char*>(bytes.data()) + from, count));
+    const int size = static_cast<int>(inserted.size());
+    if (size > 0 && size < s.capacity - s.length) {
+      std::memmove(&s.text[s.pos + size], &s.text[s.pos], static_cast<size_t>(s.length - s.pos + 1));
+      std::memcpy(&s.text[s.pos], inserted.data(), inserted.size());
+      s.length += size;
+    }
   }
   BlankBottomRows(s);
   DrawWindow(s);

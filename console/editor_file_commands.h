@@ -20,6 +20,8 @@ inline constexpr int kStoreFileNoticeMilliseconds = 2000;
 // name means that the user cancelled with ESC (or entered nothing).
 void ReadFileName(EditorSession& session, std::string& name);
 // Inserts a file's contents at the cursor; the cursor stays on the first inserted byte.
+// A UTF-8 file comes in as code page 437 and its line ends as CR LF (TextToCp437 of
+// platform/utf8_to_cp437.h); nothing goes in unless all of it fits.
 void InsertFileIntoText(EditorSession& session);
 // Writes the text byte for byte, as it stands, to a file; an existing file is
 // replaced. A name the session refuses (a file of the store) is not written.

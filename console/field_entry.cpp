@@ -15,6 +15,7 @@ constexpr char kWeekdayNames[] = "SunMonTueWedThuFriSat";
 constexpr char kPasswordPrompt[] = "Enter a password for this announcement:  ";
 constexpr int16_t kPasswordRow = 22, kPasswordColumn = 64, kPasswordLength = 8;
 constexpr DayNumber kLastDay = 0xFFFF;
+constexpr int kNoRoomMilliseconds = 2000;
 
 // How a field shows what is typed: as typed, or one asterisk per character.
 enum class Echo { AsTyped, Masked };
@@ -26,13 +27,21 @@ std::string Shown(const std::string& text, Echo echo) {
 // The one-line field entry behind EditField and the password prompt. Text is only
 // appended at the end or taken off the end; the field ends on ENTER, DOWN (next),
 // UP (previous) or ESC (quit), and the text keeps what was typed in every case.
-void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& text, int16_t& result, Echo echo) {
+// Characters typed or pasted into a full field are lost; once the keyboard has run
+// empty, or the field ends, a notice says so.
+void EnterField(const ScreenStyle& style, int16_t row, int16_t column, int16_t maxLength, std::string& text,
+                int16_t& result, Echo echo) {
   const size_t room = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
   WriteAt(column, row, std::string(room, ' '));
   WriteAt(column, row, Shown(text, echo));
   result = 0;
   Con().GotoXY(column + static_cast<int>(text.size()), row);
+  bool lost = false;
   while (result == 0) {
+    if (lost && !Con().KeyPressed()) {
+      ShowNoRoomNotice(style, static_cast<int>(room), "this field");
+      lost = false;
+    }
     const KeyPress pressed = Con().ReadKeyPress();
     const uint8_t k = pressed.Char;
     bool takeOffLast = false;
@@ -46,11 +55,15 @@ void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& tex
       result = ResultNext;
     } else if (k == key::Esc) {
       result = ResultQuit;
-    } else if (k >= key::Space && text.size() < room) {
+    } else if (k >= key::Space) {
       // Control characters are not taken into a field: 07h or 08h at the front of a
       // title would read as an announcement's status mark.
-      text.push_back(static_cast<char>(k));
-      Con().Write(echo == Echo::Masked ? std::string("*") : std::string(1, static_cast<char>(k)));
+      if (text.size() < room) {
+        text.push_back(static_cast<char>(k));
+        Con().Write(echo == Echo::Masked ? std::string("*") : std::string(1, static_cast<char>(k)));
+      } else {
+        lost = room > 0;
+      }
     }
     if (takeOffLast && !text.empty()) {
       text.pop_back();
@@ -59,6 +72,7 @@ void EnterField(int16_t row, int16_t column, int16_t maxLength, std::string& tex
       Con().GotoXY(p, row);
     }
   }
+  if (lost) ShowNoRoomNotice(style, static_cast<int>(room), "this field");
 }
 
 // Shows day d at (column, row) with its weekday and hands its date back.
@@ -84,8 +98,9 @@ void WriteHelp(const ScreenStyle& style, const char* const (&lines)[4]) {
 
 }  // namespace
 
-void EditField(int16_t row, int16_t column, int16_t maxLength, std::string& text, int16_t& result) {
-  EnterField(row, column, maxLength, text, result, Echo::AsTyped);
+void EditField(int16_t row, int16_t column, int16_t maxLength, std::string& text, int16_t& result,
+               const ScreenStyle& style) {
+  EnterField(style, row, column, maxLength, text, result, Echo::AsTyped);
 }
 
 void PickDate(int16_t row, int16_t column, DayNumber today, uint16_t& month, uint16_t& day, uint16_t& year,
@@ -134,7 +149,7 @@ void AskAnnouncementPassword(const ScreenStyle& style, bool required, std::strin
   ClearHelpBox(style);
   WriteAt(22, kPasswordRow, kPasswordPrompt);
   int16_t result = 0;
-  EnterField(kPasswordRow, kPasswordColumn, kPasswordLength, password, result, Echo::Masked);
+  EnterField(style, kPasswordRow, kPasswordColumn, kPasswordLength, password, result, Echo::Masked);
   ClearHelpBox(style);
   if (result == ResultQuit) {
     password = PasswordCancelled;
@@ -143,6 +158,11 @@ void AskAnnouncementPassword(const ScreenStyle& style, bool required, std::strin
   for (char& c : password)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   ScrambleString(password, scrambleKey);
+}
+
+void ShowNoRoomNotice(const ScreenStyle& style, int room, std::string_view place) {
+  const std::string count = room == 1 ? "Only 1 character fits" : "Only " + std::to_string(room) + " characters fit";
+  ShowPassingNotice(style, count + " in " + std::string(place) + ": the rest was left out.", kNoRoomMilliseconds);
 }
 
 void ShowFieldHelp(const ScreenStyle& style) {

@@ -1,6 +1,7 @@
 #include "console/screen_frame.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/env.h"
@@ -121,5 +122,20 @@ void DrawStandardScreen(const ScreenStyle& style) {
 void ClearHeadingBox(const ScreenStyle& style) { ClearArea(2, BoxLeft(style), 7, BoxRight(style)); }
 void ClearWorkBox(const ScreenStyle& style) { ClearArea(10, BoxLeft(style), 18, BoxRight(style)); }
 void ClearHelpBox(const ScreenStyle& style) { ClearArea(21, BoxLeft(style), 24, BoxRight(style)); }
+
+void ShowPassingNotice(const ScreenStyle& style, std::string_view text, int milliseconds) {
+  Console& con = Con();
+  const int column = con.WhereX(), row = con.WhereY();
+  const int left = BoxLeft(style), width = BoxRight(style) - left + 1;
+  std::vector<Cell> saved;
+  for (int r = 21; r <= 24; ++r)
+    for (int c = left; c < left + width; ++c) saved.push_back(con.CellAt(c, r));
+  ClearHelpBox(style);
+  WriteAt(10, 23, text);
+  con.Delay(milliseconds);
+  for (size_t i = 0; i < saved.size(); ++i)
+    con.PutCell(left + static_cast<int>(i) % width, 21 + static_cast<int>(i) / width, saved[i]);
+  con.GotoXY(column, row);
+}
 
 }  // namespace vorn

@@ -36,5 +36,9 @@ int16_t BoxRight(const ScreenStyle& style);
 void ClearHeadingBox(const ScreenStyle& style);  // rows 2-7
 void ClearWorkBox(const ScreenStyle& style);     // rows 10-18
 void ClearHelpBox(const ScreenStyle& style);     // rows 21-24
+// A notice at column 10, row 23 of the help box, in the current colours, for
+// `milliseconds`; then the help box shows again what it showed before, and the
+// cursor stands where it stood.
+void ShowPassingNotice(const ScreenStyle& style, std::string_view text, int milliseconds);
 
 }  // namespace vorn

@@ -73,11 +73,11 @@ bool EarlierFileIsWhole(const OldHeader& header) {
 }
 
 // Y or N, asked with the line input until one of them comes.
-char AskKeepOrRemove() {
+char AskKeepOrRemove(const ScreenStyle& style) {
   for (;;) {
     std::string answer;
     int16_t result = 0;
-    EditField(14, 51, 1, answer, result);
+    EditField(14, 51, 1, answer, result, style);
     if (answer.size() != 1) continue;
     const char choice = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     if (choice == 'Y' || choice == 'N') return choice;
@@ -279,7 +279,7 @@ void ConvertEarlierIndex(const Installation& installation) {
   WriteAt(12, 22, "       of The Vornwire, then answer no by pressing N.");
   WriteAt(12, 23, "       if the earlier version worked properly, and you want to");
   WriteAt(12, 24, "       save both the messages and the setup info, press Y.");
-  const char choice = AskKeepOrRemove();
+  const char choice = AskKeepOrRemove(style);
   ClearWorkBox(style);
   ClearHelpBox(style);
 

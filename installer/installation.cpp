@@ -110,7 +110,7 @@ bool AskDrive(const ScreenStyle& style, char& drive) {
     WriteAt(10, 12, "Server Drive:  ");
     WriteAt(10, 13, "Subdirectory:  ");
     int16_t result = 0;
-    EditField(12, 25, 1, answer, result);
+    EditField(12, 25, 1, answer, result, style);
     if (result == ResultQuit || answer.empty()) return false;
     drive = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     if (drive >= 'A' && drive <= 'Z') return true;
@@ -118,12 +118,12 @@ bool AskDrive(const ScreenStyle& style, char& drive) {
 }
 
 // Step: the directory prompt. False when the user gave up.
-bool AskTarget(char drive, std::string& target) {
+bool AskTarget(const ScreenStyle& style, char drive, std::string& target) {
   for (;;) {
     target = DefaultTarget(drive);
     WriteAt(25, 13, std::string(50, ' '));
     int16_t result = 0;
-    EditField(13, 25, static_cast<int16_t>(kMaxTargetLength), target, result);
+    EditField(13, 25, static_cast<int16_t>(kMaxTargetLength), target, result, style);
     if (result == ResultQuit) return false;
     if (NormaliseTarget(target)) return true;
   }
@@ -215,7 +215,7 @@ int RunInstaller() {
   char drive = 'H';
   if (!AskDrive(style, drive)) return 0;
   std::string target;
-  if (!AskTarget(drive, target)) return 0;
+  if (!AskTarget(style, drive, target)) return 0;
   installation.Target = target;
   // A store found there keeps its group and modes when its index is converted.
   Files().ShareNewFiles(InstallPath(installation, "VORNMSG."), InstallPath(installation, "VORNMSG.NDX"));

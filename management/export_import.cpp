@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/editor_file_commands.h"
@@ -16,6 +17,7 @@
 #include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/utf8_to_cp437.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -128,39 +130,38 @@ void ShowExportProgress(int32_t i, const IndexRecord& record) {
 
 // ---- Import ----
 
-// Reads the import file a byte at a time through a buffer of its own, so that
-// loading or writing announcements between entries cannot disturb it. Ctrl+Z ends
-// the file wherever it stands; a read error ends the program.
+// Reads the whole import file into a buffer of its own before the first entry, so
+// that loading or writing announcements between entries cannot disturb it, and takes
+// it as text: a UTF-8 file as code page 437, every line end as CR LF (TextToCp437).
+// Ctrl+Z ends the file wherever it stands; a read error ends the program.
 class ImportReader {
  public:
-  ImportReader(uint16_t handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  ImportReader(uint16_t handle, const std::string& name) {
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+      uint16_t done = 0;
+      const uint16_t code = ReadBlock(Files(), handle, buffer.data(), static_cast<uint16_t>(buffer.size()), done);
+      if (code != DosOk) {
+        (void)CloseFile(Files(), handle);
+        FatalDosError(code, "reading " + name);
+      }
+      const std::string_view block(buffer.data(), done);
+      const size_t end = block.find(kCtrlZ);
+      bytes.append(block.substr(0, end));
+      if (done == 0 || end != std::string_view::npos) break;
+    }
+    text_ = TextToCp437(bytes);
+  }
 
   // The next byte without taking it; -1 at the end of the file.
-  int Peek() {
-    if (ended_) return -1;
-    if (position_ >= filled_) {
-      uint16_t done = 0;
-      const uint16_t code = ReadBlock(Files(), handle_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-      if (code != DosOk) {
-        (void)CloseFile(Files(), handle_);
-        FatalDosError(code, "reading " + name_);
-      }
-      position_ = 0;
-      filled_ = done;
-      if (done == 0) ended_ = true;
-    }
-    if (ended_ || buffer_[position_] == kCtrlZ) {
-      ended_ = true;
-      return -1;
-    }
-    return static_cast<uint8_t>(buffer_[position_]);
-  }
+  int Peek() const { return position_ < text_.size() ? static_cast<uint8_t>(text_[position_]) : -1; }
   int Take() {
     const int c = Peek();
     if (c >= 0) ++position_;
     return c;
   }
-  bool AtEnd() { return Peek() < 0; }
+  bool AtEnd() const { return Peek() < 0; }
 
   // One line: up to CR LF, a lone LF or a lone CR. The first `capacity` characters
   // are kept; the rest of a longer line is skipped.
@@ -178,12 +179,8 @@ class ImportReader {
   }
 
  private:
-  uint16_t handle_;
-  std::string name_;
-  std::array<char, 4096> buffer_{};
+  std::string text_;
   size_t position_ = 0;
-  size_t filled_ = 0;
-  bool ended_ = false;
 };
 
 // Reads the text of an entry into the current announcement. The text ends at the

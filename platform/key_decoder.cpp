@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/utf8_to_cp437.h"
 
 namespace vorn {
 namespace {
@@ -74,7 +74,8 @@ void KeyDecoder::Expire() {
   switch (state_) {
     case State::Escape: Char(kEsc); break;
     case State::EscapeEscape: Char(kEsc); Char(kEsc); break;
-    default: break;  // an unfinished sequence or character means nothing
+    case State::Utf8: BrokenCharacter(); break;
+    default: break;  // an unfinished sequence means nothing
   }
   state_ = State::Ground;
 }
@@ -222,6 +223,7 @@ void KeyDecoder::Utf8Byte(uint8_t b) {
       utf8Left_ = 3;
     } else {
       state_ = State::Ground;  // a stray continuation byte or an invalid lead
+      BrokenCharacter();
       return;
     }
     utf8Length_ = utf8Left_ + 1;
@@ -229,8 +231,9 @@ void KeyDecoder::Utf8Byte(uint8_t b) {
     return;
   }
   if ((b & 0xC0) != 0x80) {
-    // The character broke off: drop it and take this byte afresh.
+    // The character broke off: it shows as the placeholder, and this byte counts afresh.
     state_ = State::Ground;
+    BrokenCharacter();
     Ground(b);
     return;
   }
@@ -241,13 +244,33 @@ void KeyDecoder::Utf8Byte(uint8_t b) {
   }
 }
 
+void KeyDecoder::BrokenCharacter() {
+  if (!utf8Discard_) Char(kPlaceholder);
+}
+
 void KeyDecoder::FinishUtf8() {
   if (utf8Discard_) return;
   const char32_t cp = utf8Value_;
   const char32_t least = utf8Length_ == 2 ? 0x80 : utf8Length_ == 3 ? 0x800 : 0x10000;
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-  uint8_t b;
-  if (Cp437FromUnicode(cp, b) && !IsKeyControl(b)) Char(b);
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    Char(kPlaceholder);
+    return;
+  }
+  if (IsCombiningMark(cp)) {
+    // The mark joins the letter before it while that still waits to be taken; else
+    // the letter stands alone.
+    uint8_t composed = 0;
+    if (lastIsChar_ && !keys_.empty() && ComposeWithMark(keys_.back(), cp, composed)) keys_.back() = composed;
+    lastIsChar_ = false;
+    return;
+  }
+  // A stand-in of several characters arrives as that many keys.
+  std::string text;
+  AppendCp437(text, cp);
+  for (char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    Char(IsKeyControl(b) ? static_cast<uint8_t>(kPlaceholder) : b);
+  }
 }
 
 }  // namespace vorn

@@ -4,9 +4,10 @@
 // Every common form of a key is understood whatever the terminal description says
 // (CSI and SS3 forms, rxvt and linux console forms, modifier parameters, which are
 // dropped except Shift on F7). ESC followed at once by 7, 8, 9 or 0 gives F7 to F10
-// for terminals that keep the function keys for themselves. Typed UTF-8 becomes the
-// code page 437 byte of the character, or nothing where the set has none. Sequences
-// that mean no key of the program are swallowed whole.
+// for terminals that keep the function keys for themselves. Typed UTF-8 becomes
+// code page 437 as platform/utf8_to_cp437.h says: the byte of the character, its
+// stand-in (several keys for EUR or ...), or the placeholder ?, which a malformed
+// character gives too. Sequences that mean no key of the program are swallowed whole.
 //
 // The decoder knows no clock: its owner calls Expire() when nothing more arrived
 // within kEscapeDelayMs of the last byte while Incomplete() is true.
@@ -47,11 +48,16 @@ class KeyDecoder {
   void FinishSs3(uint8_t final);
   void Utf8Byte(uint8_t b);
   void FinishUtf8();
+  void BrokenCharacter();
   void StartSequence(State s);
-  void Char(uint8_t c) { keys_.push_back(c); }
+  void Char(uint8_t c) {
+    keys_.push_back(c);
+    lastIsChar_ = true;
+  }
   void Scan(uint8_t code) {
     keys_.push_back(0);
     keys_.push_back(code);
+    lastIsChar_ = false;
   }
 
   State state_ = State::Ground;
@@ -61,6 +67,7 @@ class KeyDecoder {
   int utf8Left_ = 0;
   int utf8Length_ = 0;
   bool utf8Discard_ = false;  // a character typed with Alt: read it whole, then drop it
+  bool lastIsChar_ = false;   // the last key queued is a character, not a scan code
   std::deque<uint8_t> keys_;
 };
 

@@ -130,6 +130,17 @@ chtype LineDrawing(uint8_t b) {
   }
 }
 
+// A terminal of 24 rows shows the 80x25 screen with row 25 folded into row 24.
+constexpr int kFewestRows = kScreenRows - 1;
+
+// Whether a cell of row 25 is shown on row 24 of a 24-row terminal: everything but
+// blanks and frame lines, the only things the standard screen keeps on row 25.
+bool ShownOnFoldedRow(Cell cell) {
+  const bool blank = cell.ch == 0x00 || cell.ch == 0x20 || cell.ch == 0xFF;
+  const bool frameLine = cell.ch >= 0xB3 && cell.ch <= 0xDA;
+  return !blank && !frameLine;
+}
+
 TerminalConsole* gLiveConsole = nullptr;
 
 void ShutdownAtExit() {
@@ -347,7 +358,8 @@ void TerminalConsole::CheckSize() {
       (ws.ws_row != LINES || ws.ws_col != COLS)) {
     resize_term(ws.ws_row, ws.ws_col);
   }
-  tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+  tooSmall_ = LINES < kFewestRows || COLS < kScreenColumns;
+  folded_ = !tooSmall_ && LINES < kScreenRows;
   tooSmallShown_ = false;
   // Whatever the terminal shows now, the next sync draws all of it again.
   shownValid_ = false;
@@ -357,7 +369,7 @@ void TerminalConsole::CheckSize() {
 
 void TerminalConsole::ShowTooSmall() {
   const std::string message = "The window is too small: this program needs " + std::to_string(kScreenColumns) +
-                              " columns and " + std::to_string(kScreenRows) + " rows, and the window has " +
+                              " columns and " + std::to_string(kFewestRows) + " rows, and the window has " +
                               std::to_string(COLS) + " columns and " + std::to_string(LINES) +
                               " rows. Make the window larger, or press ESC to end.";
   erase();
@@ -391,18 +403,20 @@ void TerminalConsole::Sync() {
   Curses& c = *curses_;
   const bool full = !shownValid_;
   if (full) erase();
-  for (int r = 0; r < kScreenRows; ++r) {
+  const int rows = folded_ ? kFewestRows : kScreenRows;
+  for (int r = 0; r < rows; ++r) {
     for (int col = 0; col < kScreenColumns; ++col) {
-      if (full || !(cells_[r][col] == shown_[r][col])) {
-        c.Put(r, col, cells_[r][col]);
-        shown_[r][col] = cells_[r][col];
+      const Cell cell = TerminalCell(r, col);
+      if (full || !(cell == shown_[r][col])) {
+        c.Put(r, col, cell);
+        shown_[r][col] = cell;
       }
     }
   }
   shownValid_ = true;
   const CursorShape shape = shape_;
   if (shape == CursorShape::Hidden) curs_set(0);
-  move(cursorRow_ - 1, cursorColumn_ - 1);
+  move(std::min(cursorRow_, rows) - 1, cursorColumn_ - 1);
   wnoutrefresh(stdscr);
   doupdate();
   if (shape != CursorShape::Hidden) {
@@ -413,6 +427,14 @@ void TerminalConsole::Sync() {
       shapeValid_ = true;
     }
   }
+}
+
+Cell TerminalConsole::TerminalCell(int row, int column) const {
+  if (folded_ && row == kFewestRows - 1) {
+    const Cell below = cells_[kScreenRows - 1][column];
+    if (ShownOnFoldedRow(below)) return below;
+  }
+  return cells_[row][column];
 }
 
 void TerminalConsole::SendCursorShape(CursorShape shape) {

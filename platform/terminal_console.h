@@ -1,8 +1,9 @@
 // The console on a real terminal. The cell screen is shown through ncurses on
 // /dev/tty; keys are read raw from /dev/tty and decoded by the KeyDecoder, so every
 // form a terminal sends is understood; plain line output goes to standard output as
-// UTF-8. Ending signals, a lost terminal and a window that is too small are handled
-// here (see termination.h); the terminal is given back on every way out.
+// UTF-8. A window of 24 rows shows the 25-row screen with row 25 folded into row 24
+// (see TerminalCell). Ending signals, a lost terminal and a window that is too small
+// are handled here (see termination.h); the terminal is given back on every way out.
 #pragma once
 #include <termios.h>
 
@@ -41,6 +42,9 @@ class TerminalConsole : public Console {
   void Service();
   // Sends the cells that differ from what the terminal shows, and the cursor.
   void Sync();
+  // The cell the terminal shows at a row and column (from 0): the screen's own, but
+  // on row 24 of a 24-row terminal the text of row 25 wherever row 25 has any.
+  Cell TerminalCell(int row, int column) const;
   // Sleeps until a key is decoded (forKey), `deadlineMs` passes, or a signal needs
   // acting on; an ESC still waiting for its sequence is given its delay when
   // `settleEscape` even past the deadline. True when a key waits.
@@ -83,6 +87,7 @@ class TerminalConsole : public Console {
   bool lost_ = false;
   bool tooSmall_ = false;
   bool tooSmallShown_ = false;
+  bool folded_ = false;  // 24 rows: row 25 is folded into row 24
   int colourDisplay_ = -1;  // unknown until first asked
 
   Cell shown_[kScreenRows][kScreenColumns];

@@ -28,7 +28,7 @@ void Type(PtyProgram& p, const std::string& text) {
   p.Type(text);
 }
 
-class AnnouncementJourney : public ::testing::Test {
+class AnnouncementJourney : public testing::SizedJourney {
  protected:
   void SetUp() override {
     board_ = dir_.File("vornbrd");
@@ -67,10 +67,11 @@ class AnnouncementJourney : public ::testing::Test {
   testing::TempDir dir_;
   std::string board_;
 };
+INSTANTIATE_JOURNEY_SIZES(AnnouncementJourney);
 
-TEST_F(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
+TEST_P(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
   WriteEmptyStore('N');
-  PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   Post(p, "Fire drill", "Leave by the east stairs.");
   EXPECT_EQ(StoredTitle(), "Fire drill");
@@ -132,10 +133,10 @@ TEST_F(AnnouncementJourney, PostedAnnouncementIsReadChangedAndRemoved) {
   EXPECT_EQ(p.Status().code, 0);
 }
 
-TEST_F(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved) {
+TEST_P(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved) {
   WriteEmptyStore('Y');
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
     Post(p, "Pending post", "Waiting for a manager.");
     ASSERT_TRUE(NothingToView(p));
@@ -155,7 +156,7 @@ TEST_F(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved)
   index[kRecord1 + 70] = static_cast<char>(index[kRecord1 + 70] - 1);
   testing::WriteWholeFile(dir_.File("VORNMSG.NDX"), index);
 
-  PtyProgram p(board_, {.workingDirectory = dir_.path()});
+  PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   Type(p, "v");
   ASSERT_TRUE(p.WaitForTextAt(60, 2, "Msg 1"));
@@ -165,6 +166,40 @@ TEST_F(AnnouncementJourney, WithApprovalOnAnOrdinaryUsersPostWaitsUntilApproved)
   Type(p, "q");
   ASSERT_TRUE(p.WaitForExit());
   EXPECT_EQ(p.Status().code, 0);
+}
+
+// Characters outside code page 437 typed or pasted into the form arrive as their
+// stand-ins, and a paste longer than a field or the text says what did not fit.
+TEST_P(AnnouncementJourney, PastedUtf8ArrivesAsStandInsAndAPasteThatDoesNotFitSaysSo) {
+  WriteEmptyStore('N');
+  PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  Type(p, "a");
+  ASSERT_TRUE(p.WaitForTextAt(10, 3, " Enter your full name:"));
+  Type(p, "Ann O\u2019Neill\r555-0100\r\r\r");
+  // 47 characters once converted, for a title of 40.
+  Type(p, "Boiler maintenance \u2013 Mon 9\u201312 \u20AC and more text");
+  ASSERT_TRUE(p.WaitForTextAt(10, 23, "Only 40 characters fit in this field: the rest was left out."));
+  EXPECT_EQ(p.Text(34, 7, 40), "Boiler maintenance - Mon 9-12 EUR and mo");
+  ASSERT_TRUE(p.WaitForTextAt(10, 21, "Enter the information requested for each field."));
+  EXPECT_EQ(p.Text(10, 23, 10), "Or press t") << "the help box is back";
+  Type(p, "\r");
+  ASSERT_TRUE(p.WaitForTextAt(10, 22, "Press F10 when finished with the message."));
+  std::string words;
+  while (words.size() < 4000) words += "word ";
+  Type(p, "Caf\u00E9 don\u2019t \u2026 \u201Cquoted\u201D\r" + words);
+  ASSERT_TRUE(p.WaitForTextAt(10, 23, "Only 4000 characters fit in the text: the rest was left out.", 10000));
+  ASSERT_TRUE(p.WaitForTextAt(10, 22, "Press F10 when finished with the message."));
+  Press(p, TermKey::F10);
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu", 10000));
+  Type(p, "q");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(StoredTitle(), "Boiler maintenance - Mon 9-12 EUR and mo");
+
+  // The stored text is code page 437, shown again as UTF-8 by the login display.
+  const testing::CapturedRun run = testing::RunCaptured(board_, {"MESSAGE", "1"});
+  EXPECT_NE(run.out.find("     Boiler maintenance - Mon 9-12 EUR and mo\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     Caf\u00E9 don't ... \"quoted\"\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

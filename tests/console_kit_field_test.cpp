@@ -91,6 +91,45 @@ TEST_F(FieldTest, EditFieldAppendsAndTakesOffAtTheEndUntilAnEndingKey) {
   }
 }
 
+TEST_F(FieldTest, CharactersThatFindTheFieldFullAreReportedOnceInTheHelpBox) {
+  struct Case {
+    const char* name;
+    int16_t maxLength;
+    std::string keys;
+    std::string expected;
+    std::string notice;  // empty: none
+  };
+  const Case cases[] = {
+      {"a paste that fits says nothing", 5, "abcde\r", "abcde", ""},
+      {"a paste longer than the field", 5, "abcdefgh\r", "abcde",
+       "Only 5 characters fit in this field: the rest was left out."},
+      {"a one-character field", 1, "yes\r", "y", "Only 1 character fits in this field: the rest was left out."},
+      {"control characters are not counted as lost", 5, "ab\x07\r", "ab", ""},
+  };
+  con.WatchRow(23);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ShowFieldHelp(style);
+    const std::vector<std::string> seenBefore = con.SeenInDelays();
+    AddScript(con, k.keys);
+    std::string text;
+    int16_t result = 0;
+    EditField(12, 30, k.maxLength, text, result);
+    EXPECT_EQ(text, k.expected);
+    std::vector<std::string> notices(con.SeenInDelays().begin() + static_cast<long>(seenBefore.size()),
+                                     con.SeenInDelays().end());
+    if (k.notice.empty()) {
+      EXPECT_TRUE(notices.empty());
+    } else {
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices[0].substr(9, k.notice.size()), k.notice);
+    }
+    EXPECT_EQ(con.RowText(21, 10, 56), "Enter the information requested for each field.") << "the help box came back";
+    EXPECT_EQ(con.WhereX(), 30 + static_cast<int>(k.expected.size()));
+    EXPECT_EQ(con.WhereY(), 12);
+  }
+}
+
 TEST_F(FieldTest, EditFieldErasesItsPlaceAndShowsAnOverlongTextWhole) {
   FillScreen('.', 0x17);
   con.AddKeys("\r");

@@ -197,6 +197,33 @@ TEST_F(EditorFileCommandsTest, InsertedFilesAreCleanedUpOrRefused) {
   }
 }
 
+TEST_F(EditorFileCommandsTest, InsertedUtf8AndLfFilesComeInAsCodePage437WithCrLf) {
+  struct Case {
+    const char* rule;
+    std::string file;
+    std::string handedBack;
+    int16_t capacity = 4000;
+  };
+  const Case cases[] = {
+      {"UTF-8 with LF line ends", "Boiler \xE2\x80\x93 Mon 9\xE2\x80\x93" "12 \xE2\x82\xAC\nCaf\xC3\xA9\n",
+       "Boiler - Mon 9-12 EUR\r\nCaf\x82\r\nabc\r\n"},
+      {"UTF-8 with a byte order mark and CR LF", "\xEF\xBB\xBF" "don\xE2\x80\x99t\r\n", "don't\r\nabc\r\n"},
+      {"UTF-8 without a stand-in", "\xE4\xB8\xAD\xE6\x96\x87 ", "?? abc\r\n"},
+      {"code page 437 with LF line ends", "Caf\x82\n\xC9\xCD\xBB\n", "Caf\x82\r\n\xC9\xCD\xBB\r\nabc\r\n"},
+      {"code page 437 with CR LF stays as it is", "Caf\x82\r\n", "Caf\x82\r\nabc\r\n"},
+      {"the converted text is what must fit: 8 bytes of UTF-8, 4 characters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\x82\x82\x82\x82" "abc\r\n", 8},
+      {"LF line ends made CR LF no longer fit", "a\nb\nc", "abc\r\n", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    WriteWholeFile(Path("in.txt"), c.file);
+    EditCall call;
+    call.capacity = c.capacity;
+    EXPECT_EQ(Edit("abc", kF7 + Named("in.txt") + kF10, call).text, c.handedBack);
+  }
+}
+
 TEST_F(EditorFileCommandsTest, InsertingNothingLeavesTheTextAsItWas) {
   WriteWholeFile(Path("in.txt"), "inserted");
   struct Case {

@@ -206,6 +206,52 @@ TEST(EditorEditing, KeysChangeTheTextAsTheirRulesSay) {
   }
 }
 
+// Notes the help box's notice row at every wait, which is when a notice shows.
+class NoticeConsole : public PacedConsole {
+ public:
+  void Delay(int milliseconds) override {
+    std::string row = RowText(23, 10, 77);
+    row.erase(row.find_last_not_of(' ') + 1);
+    notices.push_back(row);
+    PacedConsole::Delay(milliseconds);
+  }
+  std::vector<std::string> notices;
+};
+
+TEST(EditorEditing, CharactersThatFindTheTextFullAreReportedOnceABurstInTheHelpBox) {
+  const std::string kFull = "Only 10 characters fit in the text: the rest was left out.";
+  const struct {
+    const char* rule;
+    std::string keys;
+    std::string handedBack;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {"a paste that fits says nothing", std::string("defghij") + kPause + kF10, "defghijabc\r\n", {}},
+      {"a paste that does not fit says so when the keyboard runs empty", std::string("defghijklmn") + kPause + kF10,
+       "defghijabc\r\n", {kFull}},
+      {"the burst that ends the call is reported at its end", "defghijklmn" + kF10, "defghijabc\r\n", {kFull}},
+      {"each burst that loses characters is reported", std::string("defghijk") + kPause + "lm" + kPause + kF10, "defghijabc\r\n",
+       {kFull, kFull}},
+      {"ENTER that finds no room is lost too", "defghij" + kEnter + kPause + kF10, "defghijabc\r\n", {kFull}},
+      {"overwriting in a full text loses nothing", std::string("defghij") + kPause + kHome + kIns + "xyz" + kPause + kF10,
+       "xyzghijabc\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    NoticeConsole con;
+    InstalledConsole installed(con);
+    con.GotoXY(10, 22);
+    con.Write("Press F10 when finished with the message.");
+    EditCall call;
+    call.capacity = 10;
+    const EditOutcome out = RunEditor(con, "abc", c.keys, call);
+    EXPECT_EQ(out.text, c.handedBack);
+    EXPECT_EQ(con.notices, c.notices);
+    EXPECT_EQ(con.RowText(22, 10, 50), "Press F10 when finished with the message.") << "the help box came back";
+    EXPECT_EQ(con.RowText(23, 10, 77), std::string(68, ' '));
+  }
+}
+
 TEST(EditorEditing, ShiftedTwoAndEightAreIgnored) {
   PacedConsole con;
   InstalledConsole installed(con);

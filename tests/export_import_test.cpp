@@ -280,7 +280,7 @@ TEST_F(ExportImport, ImportReadsEveryShapeOfFileWithoutLosingOrInventingEntries)
       {"the rest of a separator line is skipped",
        Head("One") + "a\r\n" + std::string(50, '-') + " end\r\n" + Entry("Two", "b\r\n"), {"One", "Two"},
        {"a\r\n", "b\r\n"}},
-      {"line ends of a lone LF", "Ann\nNET/ANN\n555\n3/8/1993\n3/9/1993\nUnix\ntext\n" + kSep, {"Unix"}, {"text\n"}},
+      {"line ends of a lone LF", "Ann\nNET/ANN\n555\n3/8/1993\n3/9/1993\nUnix\ntext\n" + kSep, {"Unix"}, {"text\r\n"}},
       {"an empty file", "", {}, {}},
   };
   for (const Case& c : cases) {
@@ -290,6 +290,38 @@ TEST_F(ExportImport, ImportReadsEveryShapeOfFileWithoutLosingOrInventingEntries)
     Import(c.file);
     EXPECT_EQ(TitlesInStore(), c.titles);
     EXPECT_EQ(TextsInStore(), c.texts);
+  }
+}
+
+TEST_F(ExportImport, ImportTakesUtf8AsCodePage437AndLfLineEndsAsCrLf) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string fullName, title, text;
+  };
+  const std::string separatorLf = std::string(44, '-') + "\n";
+  const Case cases[] = {
+      {"UTF-8 with LF line ends",
+       "Ann O\xE2\x80\x99Neill\nNET/ANN\n555\n3/8/1993\n3/9/1993\nBoiler maintenance \xE2\x80\x93 Mon 9\xE2\x80\x93"
+       "12 \xE2\x82\xAC\nCaf\xC3\xA9 \xE2\x80\x9C" "au lait\xE2\x80\x9D\xE2\x80\xA6\n\xE4\xB8\xAD\n" + separatorLf,
+       "Ann O'Neill", "Boiler maintenance - Mon 9-12 EUR", "Caf\x82 \"au lait\"...\r\n?\r\n"},
+      {"UTF-8 with CR LF line ends and a byte order mark",
+       "\xEF\xBB\xBF" + Entry("Fa\xC3\xA7" "ade", "\xC3\x9C" "ber\r\n"), "Ann Author", "Fa\x87" "ade", "\x9A" "ber\r\n"},
+      {"code page 437 with LF line ends",
+       "Ann\nNET/ANN\n555\n3/8/1993\n3/9/1993\nCaf\x82\n\xC9\xCD\xBB\n" + separatorLf, "Ann", "Caf\x82",
+       "\xC9\xCD\xBB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir store;
+    SwitchToNewStore(store);
+    Import(c.file);
+    ASSERT_EQ(CountInStore(), 1);
+    const IndexRecord r = Load(1);
+    EXPECT_EQ(r.Title, c.title);
+    EXPECT_EQ(desk().Current.FullName, c.fullName);
+    EXPECT_EQ(desk().Current.MessageTitle, c.title);
+    EXPECT_EQ(TextOf(desk().Current), c.text);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 
 #include "platform/console.h"
@@ -157,24 +158,38 @@ const Case kCases[] = {
     {"full block", "\xe2\x96\x88", "\xdb"},
     {"heart glyph", "\xe2\x99\xa5", "\x03"},
     {"house glyph", "\xe2\x8c\x82", "\x7f"},
-    {"no-break space", "\xc2\xa0", "\xff"},
     {"Greek beta as sharp s", "\xce\xb2", "\xe1"},
-    {"euro has no byte", "\xe2\x82\xac" "a", "a"},
-    {"emoji has no byte", "\xf0\x9f\x98\x80" "a", "a"},
-    {"CJK has no byte", "\xe4\xb8\xad" "a", "a"},
-    {"left arrow glyph is not ESC", "\xe2\x86\x90" "a", "a"},
-    {"note glyph is not ENTER", "\xe2\x99\xaa" "a", "a"},
-    {"inverse bullet is not BACKSPACE", "\xe2\x97\x98" "a", "a"},
-    {"inverse circle is not a line feed", "\xe2\x97\x99" "a", "a"},
-    {"male sign is not Ctrl+K", "\xe2\x99\x82" "a", "a"},
-    {"overlong slash", "\xc0\xaf" "a", "a"},
-    {"overlong three bytes", "\xe0\x80\xaf" "a", "a"},
-    {"surrogate", "\xed\xa0\x80" "a", "a"},
-    {"stray continuation", "\x80\xbf" "a", "a"},
-    {"invalid lead", "\xff\xfe" "a", "a"},
-    {"broken character then letter", "\xc3" "a", "a"},
-    {"broken character then ESC key", "\xe2\x95" + E + "[A", Scan(scan::Up)},
-    {"truncated at the end", "\xe2\x95", ""},
+    // Characters outside code page 437: their stand-ins, several keys where the
+    // stand-in has several characters, else the placeholder; never nothing.
+    {"curly single quotes", "\xe2\x80\x98" "x" "\xe2\x80\x99", "'x'"},
+    {"curly double quotes", "\xe2\x80\x9c" "x" "\xe2\x80\x9d", "\"x\""},
+    {"en and em dash", "9\xe2\x80\x93" "12\xe2\x80\x94", "9-12-"},
+    {"ellipsis", "\xe2\x80\xa6", "..."},
+    {"no-break space is a blank", "\xc2\xa0", " "},
+    {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
+    {"c with caron", "\xc4\x8d", "c"},
+    {"fi ligature", "\xef\xac\x81", "fi"},
+    {"fullwidth letter", "\xef\xbc\xa1", "A"},
+    {"bullet is not a bell", "\xe2\x80\xa2", "\xf9"},
+    {"zero-width space shows nothing", "a\xe2\x80\x8b" "b", "ab"},
+    {"emoji", "\xf0\x9f\x98\x80" "a", "?a"},
+    {"CJK", "\xe4\xb8\xad" "a", "?a"},
+    {"left arrow glyph is not ESC", "\xe2\x86\x90" "a", "<-a"},
+    {"right arrow glyph is not the end-of-file mark", "\xe2\x86\x92", "->"},
+    {"note glyph is not ENTER", "\xe2\x99\xaa" "a", "?a"},
+    {"inverse bullet is not BACKSPACE", "\xe2\x97\x98" "a", "?a"},
+    {"circle is not TAB", "\xe2\x97\x8b" "a", "oa"},
+    {"inverse circle is not a line feed", "\xe2\x97\x99" "a", "?a"},
+    {"male sign is not Ctrl+K", "\xe2\x99\x82" "a", "?a"},
+    // Malformed UTF-8 shows as placeholders too.
+    {"overlong slash", "\xc0\xaf" "a", "??a"},
+    {"overlong three bytes", "\xe0\x80\xaf" "a", "?a"},
+    {"surrogate", "\xed\xa0\x80" "a", "?a"},
+    {"stray continuation", "\x80\xbf" "a", "??a"},
+    {"invalid lead", "\xff\xfe" "a", "??a"},
+    {"broken character then letter", "\xc3" "a", "?a"},
+    {"broken character then ESC key", "\xe2\x95" + E + "[A", "?" + Scan(scan::Up)},
+    {"truncated at the end", "\xe2\x95", "?"},
     // Mixed streams
     {"typing with arrows", "ab" + E + "[Dc\x7f\r", "ab" + Scan(scan::Left) + "c\x08\r"},
     {"keys back to back", E + "[A" + E + "OB" + E + "[5~" + E + "9",
@@ -237,19 +252,30 @@ TEST(KeyDecoder, ExpireWithNothingWaitingGivesNoKey) {
 
 TEST(KeyDecoder, EveryGlyphTypedAsUtf8GivesItsByteUnlessItIsAControlKey) {
   // Whatever the screen shows can be typed back, except the pictures of the control
-  // bytes that are keys of their own (BACKSPACE, TAB, line feed, Ctrl+K, ENTER, ESC).
-  std::string expected;
+  // bytes that are keys of their own or would upset a text (BACKSPACE, TAB, line
+  // feed, Ctrl+K, ENTER, ESC, the bell, the end-of-file mark), and the no-break space.
+  const std::map<uint8_t, std::string> standIns = {
+      {0x07, "\xf9"}, {0x08, "?"}, {0x09, "o"}, {0x0A, "?"}, {0x0B, "?"},
+      {0x0D, "?"},    {0x1A, "->"}, {0x1B, "<-"}, {0xFF, " "},
+  };
   for (int b = 1; b <= 0xFF; ++b) {
-    const bool keyControl = b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0D || b == 0x1B;
-    if (b == 0x20 || !keyControl) expected.push_back(static_cast<char>(b));
-  }
-  std::string typed;
-  for (char b : expected) {
     const auto byte = static_cast<uint8_t>(b);
     // Control bytes would be sent as themselves; here they come as their pictures.
-    typed += byte < 0x20 || byte >= 0x7F ? Cp437ToUtf8(std::string(1, b)) : std::string(1, b);
+    const std::string typed = byte < 0x20 || byte >= 0x7F ? Cp437ToUtf8(std::string(1, static_cast<char>(b)))
+                                                          : std::string(1, static_cast<char>(b));
+    const auto s = standIns.find(byte);
+    EXPECT_EQ(DecodeAll(typed), s != standIns.end() ? s->second : std::string(1, static_cast<char>(b)))
+        << "byte " << std::hex << b;
   }
-  EXPECT_EQ(DecodeAll(typed), expected);
+}
+
+TEST(KeyDecoder, ACombiningMarkJoinsTheLetterStillWaitingElseTheLetterStandsAlone) {
+  EXPECT_EQ(DecodeAll("Cafe\xcc\x81"), "Caf\x82");
+  EXPECT_EQ(DecodeAll("N\xcc\x83" "a\xcc\x8a"), "\xa5\x86");
+  EXPECT_EQ(DecodeAll("z\xcc\x81"), "z") << "no z with acute in the set";
+  EXPECT_EQ(DecodeAll("e\xcc\x81\xcc\x81"), "\x82") << "one mark per letter";
+  EXPECT_EQ(DecodeAll("\x1b[C\xcc\x81"), Scan(scan::Right)) << "a scan code is no letter";
+  EXPECT_EQ(DecodeByteByByte("e\xcc\x81"), "e") << "the letter was taken before the mark came";
 }
 
 }  // namespace

@@ -67,8 +67,12 @@ TEST_F(CondenseKeywordTest, WithoutATerminalItPrintsOneLinePerRecordAndEndsWithZ
   ExpectCondensed();
 }
 
-TEST_F(CondenseKeywordTest, InATerminalItShowsItsWorkOnTheBoardScreen) {
-  PtyProgram p(program_, {.args = {"condense"}});
+class CondenseKeywordJourney : public CondenseKeywordTest,
+                               public ::testing::WithParamInterface<testing::TerminalSize> {};
+INSTANTIATE_JOURNEY_SIZES(CondenseKeywordJourney);
+
+TEST_P(CondenseKeywordJourney, InATerminalItShowsItsWorkOnTheBoardScreen) {
+  PtyProgram p(program_, testing::WithSize({.args = {"condense"}}, GetParam()));
   EXPECT_TRUE(p.WaitForText("Record removed", 10000));
   EXPECT_TRUE(p.WaitForText("The announcement file is being Condensed", 10000));
   EXPECT_TRUE(p.WaitForText("Do not interrupt until finished.", 10000));
@@ -123,7 +127,7 @@ void AddPowerUser(const std::string& directory, const std::string& userId) {
   ASSERT_TRUE(store.SaveSettings(store.settings()).ok());
 }
 
-class FirstRun : public ::testing::Test {
+class FirstRun : public testing::SizedJourney {
  protected:
   void SetUp() override {
     board_ = dir_.File("vornbrd");
@@ -138,11 +142,12 @@ class FirstRun : public ::testing::Test {
   testing::TempDir dir_;
   std::string board_;
 };
+INSTANTIATE_JOURNEY_SIZES(FirstRun);
 
-TEST_F(FirstRun, FromAnEmptyDirectoryToASavedStoreAndAnApprovedAnnouncement) {
+TEST_P(FirstRun, FromAnEmptyDirectoryToASavedStoreAndAnApprovedAnnouncement) {
   // The installer's first run: nothing works but the parameters form.
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(AtMainMenu(p));
     Type(p, "v");
     ASSERT_TRUE(p.WaitForText("Set Initial Parameters.  Then you'll be able to use this function."));
@@ -176,7 +181,7 @@ TEST_F(FirstRun, FromAnEmptyDirectoryToASavedStoreAndAnApprovedAnnouncement) {
 
   // An ordinary user posts: the announcement waits for approval.
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(AtMainMenu(p));
     Type(p, "a");
     ASSERT_TRUE(p.WaitForTextAt(10, 3, " Enter your full name:"));
@@ -196,7 +201,7 @@ TEST_F(FirstRun, FromAnEmptyDirectoryToASavedStoreAndAnApprovedAnnouncement) {
   // Once made a power user again, the user approves it in the management menu.
   AddPowerUser(dir_.path(), OwnUserId(dir_.path()));
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(AtMainMenu(p));
     EXPECT_TRUE(p.WaitForTextAt(21, 2, "  Some announcements need approval.  "));
     Type(p, "m");
@@ -248,10 +253,11 @@ class AdministratorJourney : public FirstRun {
     testing::WriteBoardStore(dir_.path(), store);
   }
 };
+INSTANTIATE_JOURNEY_SIZES(AdministratorJourney);
 
-TEST_F(AdministratorJourney, RemovesTheOldAndCondensesFromTheManagementMenuThenReturnsToTheMainMenu) {
+TEST_P(AdministratorJourney, RemovesTheOldAndCondensesFromTheManagementMenuThenReturnsToTheMainMenu) {
   {
-    PtyProgram p(board_, {.workingDirectory = dir_.path()});
+    PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
     ASSERT_TRUE(AtMainMenu(p));
     Type(p, "m");
     ASSERT_TRUE(AtManagementMenu(p));

@@ -185,12 +185,47 @@ TEST(TerminalConsole, TooSmallWindowIsExplainedAndTheScreenComesBackWhenLargeEno
   EXPECT_EQ(KeysAfter(p, 1).substr(0, 3), "7A ");
 
   // Shrinking again shows the notice; growing beyond 80x25 redraws it all.
+  p.Resize(80, 23);
+  ASSERT_TRUE(p.WaitForText("too small"));
+  p.Resize(80, 24);
+  ASSERT_TRUE(p.WaitForTextAt(1, 24, "Ready"));
   p.Resize(79, 25);
   ASSERT_TRUE(p.WaitForText("too small"));
   p.Resize(100, 30);
   ASSERT_TRUE(ScreenUp(p));
   EXPECT_EQ(p.Cell(78, 5).text, "╝");
   EXPECT_EQ(p.Text(10, 3, 11), "Normal text");
+}
+
+// A 24-row terminal shows rows 1 to 24 as they are and folds row 25 into row 24:
+// the text of row 25 covers row 24 cell by cell, blanks and frame lines are left out.
+TEST(TerminalConsole, In24RowsTheTextOfRow25ShowsOnRow24WithoutItsFrameLine) {
+  PtyProgram p(CONSOLE_DEMO_PATH, {.columns = 80, .rows = 24});
+  ASSERT_TRUE(p.WaitForTextAt(1, 24, "Ready"));
+  EXPECT_EQ(p.Screen().find("too small"), std::string::npos);
+  EXPECT_EQ(p.Text(4, 1, 3), "╔══");
+  EXPECT_EQ(p.Text(10, 7, 16), "Glyphs: ☺♥░█éß£·");
+  EXPECT_EQ(p.Text(1, 24, 32), "Ready    Row 24                 ");
+  EXPECT_EQ(p.Cell(10, 24).background, kBlue);
+  p.Send("z");
+  EXPECT_EQ(KeysAfter(p, 1).substr(0, 3), "7A ");
+  // The cursor on row 25 stands on row 24.
+  p.Send("\x05");
+  KeysAfter(p, 2);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorRow() == 24 && p.CursorColumn() == 7; }, "the cursor at 7,24"));
+
+  // Growing to 25 rows shows row 25 on its own again; shrinking folds it again.
+  p.Resize(80, 25);
+  ASSERT_TRUE(p.WaitForTextAt(1, 25, "Ready"));
+  EXPECT_EQ(p.Text(1, 24, 16), "         Row 24 ");
+  EXPECT_EQ(p.Text(9, 25, 3), "╚══");
+  EXPECT_EQ(p.CursorRow(), 25);
+  p.Resize(80, 24);
+  ASSERT_TRUE(p.WaitForTextAt(1, 24, "Ready"));
+  EXPECT_EQ(p.Text(1, 24, 32), "Ready    Row 24                 ");
+  p.Send("\x11");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
 }
 
 TEST(TerminalConsole, EscInATooSmallWindowEndsTheProgram) {

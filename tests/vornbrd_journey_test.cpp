@@ -1,6 +1,8 @@
 // Whole journeys through the board program in a pseudo-terminal, read as a user sees them.
 #include <gtest/gtest.h>
 
+#include "platform/dos_errors.h"
+#include "platform/posix_files.h"
 #include "support/board_files.h"
 #include "support/pty_harness.h"
 #include "support/run_capture.h"
@@ -9,7 +11,7 @@
 namespace vorn {
 namespace {
 
-class BoardJourney : public ::testing::Test {
+class BoardJourney : public testing::SizedJourney {
  protected:
   void SetUp() override {
     board_ = dir_.File("vornbrd");
@@ -28,9 +30,10 @@ class BoardJourney : public ::testing::Test {
   testing::TempDir dir_;
   std::string board_;
 };
+INSTANTIATE_JOURNEY_SIZES(BoardJourney);
 
-TEST_F(BoardJourney, WithoutArgumentsTheMainMenuRunsUntilQAndTheTerminalComesBack) {
-  testing::PtyProgram p(board_, {.workingDirectory = dir_.path()});
+TEST_P(BoardJourney, WithoutArgumentsTheMainMenuRunsUntilQAndTheTerminalComesBack) {
+  testing::PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   EXPECT_TRUE(p.WaitForTextAt(23, 17, "Q  to Quit and return to DOS"));
   EXPECT_TRUE(p.WaitForTextAt(10, 23, "Use the arrow keys to highlight a menu item, then press ENTER"));
@@ -48,8 +51,8 @@ TEST_F(BoardJourney, WithoutArgumentsTheMainMenuRunsUntilQAndTheTerminalComesBac
 namespace vorn {
 namespace {
 
-TEST_F(BoardJourney, PressingLAtTheLoadPromptOpensTheMainMenu) {
-  testing::PtyProgram p(board_, {.args = {"TITLES"}, .workingDirectory = dir_.path()});
+TEST_P(BoardJourney, PressingLAtTheLoadPromptOpensTheMainMenu) {
+  testing::PtyProgram p(board_, Sized({.args = {"TITLES"}, .workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForText("     Lunch on the roof"));
   ASSERT_TRUE(p.WaitForText("Press  L  to load the program now or any other key to continue."));
   p.Type("L");
@@ -60,8 +63,8 @@ TEST_F(BoardJourney, PressingLAtTheLoadPromptOpensTheMainMenu) {
   EXPECT_TRUE(testing::SameModes(p.InitialModes(), p.Modes()));
 }
 
-TEST_F(BoardJourney, AnyOtherKeyAtTheLoadPromptEndsTheProgram) {
-  testing::PtyProgram p(board_, {.args = {"message", "1"}, .workingDirectory = dir_.path()});
+TEST_P(BoardJourney, AnyOtherKeyAtTheLoadPromptEndsTheProgram) {
+  testing::PtyProgram p(board_, Sized({.args = {"message", "1"}, .workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForText("     Bring a chair."));
   ASSERT_TRUE(p.WaitForText("any other key to continue."));
   p.Type("x");
@@ -79,8 +82,8 @@ namespace {
 
 // The main menu as the user drives it: its layout, the highlight bar that the arrow
 // keys move, a first letter that chooses at once, and ESC that ends the program.
-TEST_F(BoardJourney, MainMenuHighlightMovesWithTheArrowsAndAFirstLetterChoosesAtOnce) {
-  testing::PtyProgram p(board_, {.workingDirectory = dir_.path()});
+TEST_P(BoardJourney, MainMenuHighlightMovesWithTheArrowsAndAFirstLetterChoosesAtOnce) {
+  testing::PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(23, 17, "Q  to Quit and return to DOS"));
   p.Settle();
   EXPECT_EQ(p.Text(36, 10, 9), "Main Menu");
@@ -118,8 +121,8 @@ TEST_F(BoardJourney, MainMenuHighlightMovesWithTheArrowsAndAFirstLetterChoosesAt
 
 // Typing an announcement's text in the real terminal: words wrap at the work box's
 // width, and ESC asks before the text is given up.
-TEST_F(BoardJourney, TextTypedInTheFormWrapsAtTheWorkBoxAndEscAsksBeforeGivingUp) {
-  testing::PtyProgram p(board_, {.workingDirectory = dir_.path()});
+TEST_P(BoardJourney, TextTypedInTheFormWrapsAtTheWorkBoxAndEscAsksBeforeGivingUp) {
+  testing::PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   p.Type("a");
   ASSERT_TRUE(p.WaitForText("Enter your full name:"));
@@ -141,6 +144,43 @@ TEST_F(BoardJourney, TextTypedInTheFormWrapsAtTheWorkBoxAndEscAsksBeforeGivingUp
   p.Press(testing::TermKey::Esc);
   ASSERT_TRUE(p.WaitForText("ABORT EDIT"));
   p.Type("y");
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Type("q");
+  ASSERT_TRUE(p.WaitForExit());
+  EXPECT_EQ(p.Status().code, 0);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Another station holds announcement 1 locked while the user opens View: the record
+// layer's retry status shows in the bottom right corner, on row 25 of the screen or
+// on the last row of a 24-row terminal, and View goes on once the lock is gone.
+TEST_P(BoardJourney, RetryStatusOfALockedRecordShowsOnTheLastRowUntilTheLockGoes) {
+  PosixFileSystem station;
+  uint16_t handle = 0;
+  ASSERT_EQ(station.Open(dir_.File("VORNMSG.NDX"), kOpenReadWriteDenyNone, handle), DosOk);
+  constexpr uint32_t kRecord1 = 8 * 120;
+  testing::PtyProgram p(board_, Sized({.workingDirectory = dir_.path()}));
+  ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
+  p.Settle();
+  ASSERT_EQ(station.Lock(handle, kRecord1, 120), DosOk);
+  p.Type("v");
+  const int lastRow = p.RowOf(25);
+  ASSERT_TRUE(p.WaitForTextAt(77, lastRow, "R33"));
+  if (p.Rows() == 24) {
+    EXPECT_EQ(p.Text(4, 24, 3), "║  ") << "the help box's last row stays, its frame line is left out";
+  } else {
+    EXPECT_EQ(p.Text(4, 25, 3), "╚══");
+  }
+  ASSERT_EQ(station.Unlock(handle, kRecord1, 120), DosOk);
+  ASSERT_TRUE(p.WaitForText("Lunch on the roof"));
+  EXPECT_TRUE(p.WaitForTextAt(5, 10, "Bring a chair."));
+  station.Close(handle);
+  p.Press(testing::TermKey::Esc);
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   p.Type("q");
   ASSERT_TRUE(p.WaitForExit());

@@ -4,7 +4,8 @@
 //
 //   console_demo [screen]       the screen; Ctrl+Q ends with 0, Ctrl+F ends with a
 //                               fatal DOS error 5, Ctrl+U/Ctrl+B/Ctrl+N set the cursor
-//                               to underline/block/hidden, Ctrl+W waits a second,
+//                               to underline/block/hidden, Ctrl+E moves the place
+//                               where keys are read to row 25 and back, Ctrl+W waits a second,
 //                               Ctrl+G writes a BEL, Ctrl+P polls KeyPressed until a
 //                               key waits
 //   console_demo plain [MS]     plain lines, then waits up to MS (3000) ms for a key
@@ -54,6 +55,8 @@ void DrawScreen(uint8_t background) {
   Put(10, 7, normal, "Glyphs: \x01\x03\xB0\xDB\x82\xE1\x9C\xFA");
   Put(10, 8, 0x4E, "Yellow on red");
   Put(10, 9, normal, "Keys:");
+  Put(10, 24, normal, "Row 24");
+  Put(9, 25, normal, "\xC8" + std::string(20, '\xCD') + "\xBC");
   Put(1, 25, normal, "Ready");
 }
 
@@ -65,8 +68,9 @@ int RunScreen() {
   DrawScreen(background);
   std::string keys;
   int count = 0;
+  bool readOnLastRow = false;
   for (;;) {
-    con.GotoXY(10, 12);
+    if (readOnLastRow) con.GotoXY(7, 25); else con.GotoXY(10, 12);
     uint8_t k = con.ReadKey();
     std::string code = Hex(k);
     if (k == 0) code += " " + Hex(con.ReadKey());
@@ -82,6 +86,7 @@ int RunScreen() {
       case 0x15: con.SetCursorShape(vorn::CursorShape::Underline); break;
       case 0x02: con.SetCursorShape(vorn::CursorShape::Block); break;
       case 0x0E: con.SetCursorShape(vorn::CursorShape::Hidden); break;
+      case 0x05: readOnLastRow = !readOnLastRow; break;
       case 0x07: con.Write("\x07"); break;
       case 0x10:
         Put(10, 13, normal, "Polling ");

@@ -13,19 +13,26 @@
 
 namespace vorn {
 
-// A fake console that notes, before handing out each key, the text of one row.
+// A fake console that notes, before handing out each key, the text of one row, and
+// the same row at each Delay (where notices show).
 class WatchingConsole : public FakeConsole {
  public:
   void WatchRow(int row) { watchedRow_ = row; }
   const std::vector<std::string>& Seen() const { return seen_; }
+  const std::vector<std::string>& SeenInDelays() const { return seenInDelays_; }
   uint8_t ReadKey() override {
     if (watchedRow_ > 0) seen_.push_back(RowText(watchedRow_));
     return FakeConsole::ReadKey();
+  }
+  void Delay(int milliseconds) override {
+    if (watchedRow_ > 0) seenInDelays_.push_back(RowText(watchedRow_));
+    FakeConsole::Delay(milliseconds);
   }
 
  private:
   int watchedRow_ = 0;
   std::vector<std::string> seen_;
+  std::vector<std::string> seenInDelays_;
 };
 
 class ConsoleKitTest : public ::testing::Test {

@@ -71,6 +71,18 @@ std::string KeyBytes(TermKey key) {
   return "";
 }
 
+std::string SizeName(const TerminalSize& size) {
+  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+void PrintTo(const TerminalSize& size, std::ostream* os) { *os << SizeName(size); }
+
+PtyOptions WithSize(PtyOptions options, const TerminalSize& size) {
+  options.columns = size.columns;
+  options.rows = size.rows;
+  return options;
+}
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

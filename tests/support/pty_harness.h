@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn::testing {
@@ -35,6 +36,18 @@ enum class TermKey {
 };
 std::string KeyBytes(TermKey key);
 
+// A terminal's size in columns and rows.
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+// The sizes every journey runs at: the PC screen's 80x25, and the 80x24 that most
+// terminal emulators open with, where row 25 of the screen shows on row 24.
+inline constexpr TerminalSize kJourneySizes[] = {{80, 25}, {80, 24}};
+// "80x25": a size as a test name and in messages.
+std::string SizeName(const TerminalSize& size);
+void PrintTo(const TerminalSize& size, std::ostream* os);
+
 struct PtyOptions {
   std::vector<std::string> args;             // after the program name
   std::string workingDirectory;              // empty: the test's own
@@ -47,6 +60,23 @@ struct PtyOptions {
 };
 // The environment always has TERM=xterm-256color and LC_ALL=C.UTF-8 unless `env`
 // says otherwise; NO_COLOR, LINES, COLUMNS, ESCDELAY and VORNBRD_DIR are removed.
+
+// `options` with the terminal size `size`.
+PtyOptions WithSize(PtyOptions options, const TerminalSize& size);
+
+// A journey run at each of kJourneySizes:
+//   class MyJourney : public SizedJourney {};
+//   TEST_P(MyJourney, ...) { PtyProgram p(path, Sized({.args = {...}})); ... }
+//   INSTANTIATE_JOURNEY_SIZES(MyJourney);
+// A fixture with a base of its own takes ::testing::WithParamInterface<TerminalSize>
+// beside it and WithSize(options, GetParam()).
+class SizedJourney : public ::testing::TestWithParam<TerminalSize> {
+ protected:
+  PtyOptions Sized(PtyOptions options) const { return WithSize(std::move(options), GetParam()); }
+};
+#define INSTANTIATE_JOURNEY_SIZES(suite)                                                      \
+  INSTANTIATE_TEST_SUITE_P(Sizes, suite, ::testing::ValuesIn(::vorn::testing::kJourneySizes), \
+                           [](const auto& info) { return ::vorn::testing::SizeName(info.param); })
 
 struct ScreenCell {
   std::string text;         // the glyph as UTF-8; " " for a cell never written
@@ -95,6 +125,11 @@ class PtyProgram {
   void Pump(int ms);
 
   // ---- The screen ----
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  // The terminal row on which row `screenRow` of the program's 80x25 screen shows:
+  // the same row, but row 25 on row 24 of a 24-row terminal.
+  int RowOf(int screenRow) const { return screenRow < rows_ ? screenRow : rows_; }
   std::string Row(int row) const;  // the whole row as UTF-8, blanks as spaces
   std::string Text(int column, int row, int length) const;
   std::string Screen() const;      // every row, each ended by a line feed
