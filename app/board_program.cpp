@@ -30,6 +30,7 @@ std::string UpperCase(std::string text) {
 void RunCondense(Desk& desk) {
   desk.Session.Interactive = false;
   if (desk.Store.ParametersNotSet()) return;  // no store yet: nothing to clean
+  if (desk.Store.ReadOnly()) FatalDosError(DosAccessDenied, "CONDENSE: the board is read-only for this user");
   const bool screen = Con().KeyboardAttached();
   if (screen) {
     Con().UseFullScreen();

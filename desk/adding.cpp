@@ -166,6 +166,7 @@ int16_t EditAnnouncementForm(Desk& desk) {
 }
 
 void AddAnnouncement(Desk& desk) {
+  if (RefuseOnReadOnlyBoard(desk)) return;
   int32_t count = 0;
   if (ReadRecordCount(desk, count) && count >= kMaxAnnouncements) {
     ShowStoreFull(desk);
@@ -217,6 +218,7 @@ void ShowChangeKeys(const Desk& desk) {
 }
 
 void ChangeAnnouncements(Desk& desk) {
+  if (RefuseOnReadOnlyBoard(desk)) return;
   ShowChangeKeys(desk);
   RecordWalk walk;
   StartRecordWalk(desk, walk);

@@ -34,4 +34,9 @@ struct Desk {
   RefuseFileName StoreFileGuard() const;
 };
 
+// On a board this user may only read, shows the notice that says so in the help box
+// and answers true: the functions that change the store (Add, Change, Remove, the
+// management menu) then return at once.
+bool RefuseOnReadOnlyBoard(const Desk& desk);
+
 }  // namespace vorn

@@ -21,6 +21,7 @@ void ShowRemoveKeys(const Desk& desk) {
 }
 
 void RemoveAnnouncements(Desk& desk) {
+  if (RefuseOnReadOnlyBoard(desk)) return;
   ShowRemoveKeys(desk);
   RecordWalk walk;
   StartRecordWalk(desk, walk);

@@ -1,5 +1,7 @@
 #include "desk/startup.h"
 
+#include <optional>
+
 #include "console/menu.h"
 #include "desk/identity.h"
 #include "desk/login_displays.h"
@@ -88,12 +90,7 @@ bool StartUp(Desk& desk, int& exitCode) {
 
   session.BoardTitleWithThe = TitleWithThe(store.settings().BoardTitle);
 
-  const ClockReading now = Con().Now();
-  DateToDayNumber(now.month, now.day, now.year, session.Today.Number, session.Today.Weekday);
-  session.Today.Year = now.year;
-  session.Today.Month = now.month;
-  session.Today.Day = now.day;
-  session.StartupHour = now.hour;
+  ReadToday(session.Today, session.StartupHour);
   ComputeSchedule(session.Today.Number, session.Today.Weekday, session.StartupHour, store.settings(),
                   session.CollectionDay, session.DistributionDate);
 
@@ -106,12 +103,31 @@ bool StartUp(Desk& desk, int& exitCode) {
 
   FillMenuDefinitions(desk);
   IdentifyUser(store.Directory(), store.settings(), session);
-  if (store.ParametersNotSet()) {
-    // Whoever installs the board sets its parameters and becomes power user 1.
+  if (store.ParametersNotSet() && MayInstall(store)) {
+    // The person who installs the board sets its parameters and becomes power user 1.
     session.ManagementAccess = true;
     store.settings().PowerUserIds[0] = session.UserId;
   }
   return true;
+}
+
+void ReadToday(DateParts& today, uint16_t& hour) {
+  const ClockReading now = Con().Now();
+  DateToDayNumber(now.month, now.day, now.year, today.Number, today.Weekday);
+  today.Year = now.year;
+  today.Month = now.month;
+  today.Day = now.day;
+  hour = now.hour;
+}
+
+bool MayInstall(Board& store) {
+  // Whoever started first would otherwise take the board on a shared host: only
+  // the owner of the store's directory, who chose or made it, and the administrator.
+  const std::optional<uint32_t> user = TheHost().UserNumber();
+  if (!user) return false;
+  if (*user == 0) return true;
+  FileIdentity directory;
+  return store.Identify(store.Directory(), directory) == DosOk && directory.Owner == *user;
 }
 
 void RunLoadPrompt(Desk& desk) {

@@ -11,6 +11,13 @@ namespace vorn {
 // the user's rights, the colours. False when the program must end (exitCode then
 // holds its code).
 bool StartUp(Desk& desk, int& exitCode);
+// Today's date and the hour by the clock, as start-up fixes them for the session.
+void ReadToday(DateParts& today, uint16_t& hour);
+// While no store exists, whether the person running the program may set it up (and
+// so gets management access): the owner of the store's directory and the
+// administrator (user number 0); nobody where the host or the file system cannot
+// tell who that is.
+bool MayInstall(Board& store);
 // After a login display: the approval notice, then "Press L ..." for LoadPromptSeconds;
 // the session becomes interactive when L was pressed.
 void RunLoadPrompt(Desk& desk);

@@ -68,6 +68,13 @@ void ShowParametersNotSetNotice(const Desk& desk) {
 }
 
 void ManagementMenu(Desk& desk) {
+  if (RefuseOnReadOnlyBoard(desk)) return;
+  // Before the board is set up only the one who may set it up gets in; everybody
+  // else is told that it is not set up yet.
+  if (!desk.Session.ManagementAccess && desk.Store.ParametersNotSet()) {
+    ShowParametersNotSetNotice(desk);
+    return;
+  }
   if (!desk.Session.ManagementAccess) {
     ClearHelpBox(desk.Style);
     WriteAt(10, 23, "Sorry, you are not allowed access to the management functions");

@@ -22,6 +22,8 @@ struct FileIdentity {
   uint64_t Inode = 0;
   bool Regular = false;
   bool Directory = false;
+  uint32_t Owner = 0;      // the user number of the file's owner
+  int64_t ModifiedAt = 0;  // the last change of its content, seconds since 1970 UTC
   bool SameFile(const FileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
 };
 
@@ -43,6 +45,9 @@ class FileSystem {
   // A read or write of a range that another instance holds locked fails with 33.
   virtual uint16_t Read(uint16_t handle, void* buffer, size_t count, size_t& done) = 0;
   virtual uint16_t Write(uint16_t handle, const void* buffer, size_t count, size_t& done) = 0;
+  // An exclusive lock of the range; on a handle open for reading only a shared one,
+  // which is all such a handle may hold. Either conflicts with another instance's
+  // exclusive lock (33).
   virtual uint16_t Lock(uint16_t handle, uint32_t offset, uint32_t length) = 0;
   virtual uint16_t Unlock(uint16_t handle, uint32_t offset, uint32_t length) = 0;
   virtual uint16_t Flush(uint16_t handle) = 0;  // data reaches the disk

@@ -15,6 +15,13 @@ class Host {
   virtual std::string ServerName(const std::string& directory) = 0;
   virtual std::string LoginName() = 0;
   virtual uint32_t RandomSeed() = 0;  // from the clock
+  // The number of the person running the program: the real user id, which a
+  // set-group-ID program does not change; 0 is the administrator. Nothing where the
+  // host cannot tell.
+  virtual std::optional<uint32_t> UserNumber() { return std::nullopt; }
+  // A short text that tells this running program from others running on this host
+  // at the same time (its process id), for the names of temporary files.
+  virtual std::string ProcessTag() { return "0"; }
   // The value of an environment variable, or nothing when it is not set (set but
   // empty gives the empty text). A host without an environment has none.
   virtual std::optional<std::string> EnvironmentVariable(const std::string& /*name*/) { return std::nullopt; }

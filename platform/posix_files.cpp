@@ -528,6 +528,8 @@ uint16_t PosixFileSystem::Identify(const std::string& path, FileIdentity& identi
   identity.Inode = static_cast<uint64_t>(st.st_ino);
   identity.Regular = S_ISREG(st.st_mode);
   identity.Directory = S_ISDIR(st.st_mode);
+  identity.Owner = static_cast<uint32_t>(st.st_uid);
+  identity.ModifiedAt = static_cast<int64_t>(st.st_mtim.tv_sec);
   return DosOk;
 }
 

@@ -180,6 +180,10 @@ uint32_t PosixHost::RandomSeed() {
          static_cast<uint32_t>(getpid());
 }
 
+std::optional<uint32_t> PosixHost::UserNumber() { return static_cast<uint32_t>(getuid()); }
+
+std::string PosixHost::ProcessTag() { return std::to_string(static_cast<long>(getpid())); }
+
 std::optional<std::string> PosixHost::EnvironmentVariable(const std::string& name) {
   if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos)
     return std::nullopt;

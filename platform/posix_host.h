@@ -13,6 +13,8 @@ class PosixHost : public Host {
   std::string ServerName(const std::string& directory) override;
   std::string LoginName() override;       // of the effective user
   uint32_t RandomSeed() override;
+  std::optional<uint32_t> UserNumber() override;  // getuid()
+  std::string ProcessTag() override;              // the process id
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   std::string HomeDirectory() override;  // $HOME when it is set, else the password entry's
   // VORNBRD_DIR when set, else the directory fixed when the program was built, else

@@ -60,7 +60,17 @@ Status Board::Open() {
   // New files of the store (message files, the index on the first save) are made so
   // that everyone who shares the store can use them.
   files_.ShareNewFiles(directory_.empty() ? "VORNMSG." : directory_ + "/VORNMSG.", indexPath_);
-  const uint16_t code = OpenShared(files_, handle_, indexPath_, kOpenReadWriteDenyNone);
+  readOnly_ = false;
+  uint16_t code = OpenShared(files_, handle_, indexPath_, kOpenReadWriteDenyNone);
+  if (code == DosAccessDenied) {
+    // A reader who may not write the store (a user outside its group, a service
+    // with the store mounted read-only) still reads it; its lock probe then takes a
+    // read lock, which a descriptor open for reading can hold.
+    if (OpenShared(files_, handle_, indexPath_, kOpenReadDenyNone) == DosOk) {
+      readOnly_ = true;
+      code = DosOk;
+    }
+  }
   if (code == DosFileNotFound) {
     // A new installation: nothing is shown until the first save creates the store.
     // The file that save creates is an ordinary one, and locks work on it.
@@ -77,7 +87,8 @@ Status Board::Open() {
 }
 
 // Locks and unlocks record -7. A refusal because another instance holds the range
-// still shows that locking works; only "not supported" turns it off.
+// still shows that locking works; only "not supported" turns it off. On a board
+// open for reading only the lock is a read lock, the only kind its file can hold.
 void Board::ProbeLocking() {
   const uint16_t code = LockRange(files_, handle_, 0, kRecordSize);
   lockingAvailable_ = code != DosFunctionNotSupported;
@@ -228,6 +239,7 @@ Status Board::WriteMessageFile(int32_t n, const std::string& owner, const Announ
 
 Status Board::AppendAnnouncement(const IndexRecord& record, const Announcement& a, int32_t& number) {
   number = 0;
+  if (readOnly_) return Status::ReadOnly();
   if (parametersNotSet_ || handle_ == 0) return Status::NoStore();
   // A request to end the program waits until the message file, the record and the
   // count are all written, or nothing is.
@@ -265,11 +277,13 @@ Status Board::AppendAnnouncement(const IndexRecord& record, const Announcement& 
 }
 
 Status Board::RewriteIndexRecord(int32_t n, const IndexRecord& record) {
+  if (readOnly_) return Status::ReadOnly();
   CriticalSection section;
   return WriteLockedRecord(n, record);
 }
 
 Status Board::ChangeAnnouncement(int32_t n, const IndexRecord& record, const Announcement& a) {
+  if (readOnly_) return Status::ReadOnly();
   CriticalSection section;
   const Status status = WriteMessageFile(n, record.Owner, a);
   if (!status.ok()) return status;
@@ -277,6 +291,7 @@ Status Board::ChangeAnnouncement(int32_t n, const IndexRecord& record, const Ann
 }
 
 Status Board::MarkRemoved(int32_t n, IndexRecord record) {
+  if (readOnly_) return Status::ReadOnly();
   // The count record is locked and read again first, so that removals on several
   // stations add up; writing back a count record whose read was given up would wipe
   // the store's counts.
@@ -299,6 +314,7 @@ Status Board::MarkRemoved(int32_t n, IndexRecord record) {
 }
 
 Status Board::Condense(CondenseObserver& observer) {
+  if (readOnly_) return Status::ReadOnly();
   // Without a store there is nothing to condense; above all, the settings header
   // must not be written, which would create one.
   if (parametersNotSet_ || handle_ == 0) return Status::Ok();
@@ -391,6 +407,7 @@ Status Board::WriteSettingsHeader() {
 }
 
 Status Board::SaveSettings(const Settings& settings) {
+  if (readOnly_) return Status::ReadOnly();
   // The header records and the count record go out as one step: a request to end
   // the program waits until both are written and unlocked.
   CriticalSection section;
@@ -449,6 +466,10 @@ bool Board::IsOwnFile(const std::string& name) {
   for (int32_t n = 1; n <= kMaxAnnouncements; ++n)
     if (files_.Identify(MessageFileName(n), own) == DosOk && own.SameFile(file)) return true;
   return false;
+}
+
+uint16_t Board::Identify(const std::string& name, FileIdentity& identity) {
+  return files_.Identify(name.empty() ? "." : name, identity);
 }
 
 }  // namespace vorn

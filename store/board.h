@@ -58,10 +58,12 @@ class Board {
   Board& operator=(const Board&) = delete;
 
   // Opens the index file for reading and writing, tries whether byte-range locks
-  // work there, and loads the settings and the count record. NoStore when there is
-  // no index file yet: the settings are then the first-run defaults, and the first
-  // SaveSettings creates the store. Failed when the file is there but cannot be
-  // opened.
+  // work there, and loads the settings and the count record. A user who may read
+  // the index file but not write it (its modes, a read-only mount) gets it opened
+  // for reading only: the board is then ReadOnly, its probe takes a read lock, and
+  // every changing operation answers ReadOnly. NoStore when there is no index file
+  // yet: the settings are then the first-run defaults, and the first SaveSettings
+  // creates the store. Failed when the file is there but cannot be opened at all.
   [[nodiscard]] Status Open();
 
   void SetRetryPolicy(RetryPolicy& policy) { policy_ = &policy; }
@@ -77,6 +79,9 @@ class Board {
   // store then works without them.
   bool LockingAvailable() const { return lockingAvailable_; }
   bool IsOpen() const { return handle_ != 0; }
+  // The index file is open for reading only: this user may read the store but not
+  // change it.
+  bool ReadOnly() const { return readOnly_; }
 
   // The settings as loaded (or the first-run defaults) and as last saved. Changes
   // made here stay in memory until SaveSettings.
@@ -95,7 +100,8 @@ class Board {
   // it goes. The working dates always come from the record. Never fails.
   void LoadAnnouncement(int32_t n, const IndexRecord& record, Announcement& a);
 
-  // ---- Changing. ----
+  // ---- Changing. On a ReadOnly board each of these answers ReadOnly at once and
+  // touches no file. ----
   // Appends `record` as number N + 1 with its message file from `a`: under the count
   // record's lock, the message file is written first (to a temporary file, renamed
   // into place), then the record, then the new count. Nothing is committed unless
@@ -123,6 +129,10 @@ class Board {
   // device and inode of what the name resolves to, so that links and other
   // spellings of a name are caught, and by the store's own names in its directory.
   bool IsOwnFile(const std::string& name);
+  // What one of the store's names leads to (the index file, a message file, the
+  // store's directory as Directory() names it, "" for the current one): device,
+  // inode, owner and modification time, through the store's own file system.
+  uint16_t Identify(const std::string& name, FileIdentity& identity);
 
  private:
   // The four record operations: each tries its call and asks the policy after a
@@ -148,6 +158,7 @@ class Board {
   uint16_t handle_ = 0;
   bool parametersNotSet_ = false;
   bool lockingAvailable_ = true;
+  bool readOnly_ = false;
   bool createdIndexFile_ = false;  // this program made the index file on its first save
   Settings settings_;
   IndexRecord countRecord_;

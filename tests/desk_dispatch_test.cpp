@@ -1,6 +1,6 @@
 // The desk handing over to the other units: the CONDENSE keyword running the purge
-// and the condense on a real store, and the main menu on a first run and for a user
-// without management access.
+// and the condense on a real store, and the main menu on a first run, for a user
+// without management access and for one who may only read the store.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "desk/desk.h"
 #include "app/board_program.h"
 #include "desk/startup.h"
+#include "platform/faulty_files.h"
 #include "support/management_fixture.h"
 
 namespace vorn {
@@ -147,6 +148,84 @@ TEST_F(MainMenuDispatch, UserWithoutAccessIsRefusedForTwoSecondsAndNeverSeesTheM
   ASSERT_EQ(con.KeyShots().size(), 2u);
   EXPECT_TRUE(ShowsMainMenu(con.KeyShots()[1]));
   EXPECT_EQ(con.KeyShots()[1].At(23, 10, 71), "Use the arrow keys to highlight a menu item, then press ENTER ");
+}
+
+// A user who may read the index file but not write it: the store opens for reading
+// (the open for writing is refused here by the file layer, as the modes refuse it
+// to a user outside the store's group).
+class ReadOnlyDispatch : public MainMenuDispatch {
+ protected:
+  void SetUp() override {
+    MainMenuDispatch::SetUp();
+    CreateStore();
+    Post({.Owner = "FILESERVER/JSMITH", .Title = "Lunch on the roof"});
+    desk().Session.UserId = "FILESERVER/JSMITH";  // the owner, who could otherwise change it
+    desk().Session.ManagementAccess = true;       // and a power user
+    faulty_.FailCall(FileCall::Open, 1, DosAccessDenied);
+    UseFiles(faulty_);
+    ASSERT_TRUE(board().ReadOnly());
+  }
+  FaultyFiles faulty_{files_};
+};
+
+TEST_F(ReadOnlyDispatch, AddChangeRemoveAndManageShowTheReadOnlyNoticeAndTheMenuComesBack) {
+  const std::string index = IndexBytes(), message = MessageBytes(1);
+  for (const char letter : std::string("aCrM")) {
+    SCOPED_TRACE(std::string(1, letter));
+    con.ForgetShots();
+    con.SetClock({});
+    con.AddKeys(std::string(1, letter) + "q");
+
+    MainMenu(desk());
+
+    EXPECT_EQ(con.KeysLeft(), 0u);
+    ASSERT_EQ(con.Pauses().size(), 1u);
+    const ScreenShot& notice = con.Pauses()[0];
+    EXPECT_EQ(notice.waitMs, 2000);
+    EXPECT_EQ(notice.At(23, 10, 71), "Sorry, the board is read-only for you: nothing can be changed.");
+    EXPECT_TRUE(ShowsMainMenu(notice));  // no form, walk or management menu came up
+    EXPECT_EQ(con.ElapsedMilliseconds(), 2000);
+    ASSERT_EQ(con.KeyShots().size(), 2u);
+    EXPECT_TRUE(ShowsMainMenu(con.KeyShots()[1]));
+    EXPECT_EQ(con.KeyShots()[1].At(23, 10, 71), "Use the arrow keys to highlight a menu item, then press ENTER ");
+  }
+  EXPECT_EQ(IndexBytes(), index);
+  EXPECT_EQ(MessageBytes(1), message);
+  EXPECT_EQ(faulty_.Calls(FileCall::Write), 0);
+}
+
+TEST_F(ReadOnlyDispatch, ViewAndBrowseShowTheAnnouncementsAsUsual) {
+  for (const char letter : std::string("vb")) {
+    SCOPED_TRACE(std::string(1, letter));
+    con.ForgetShots();
+    con.AddKeys(std::string(1, letter) + "\x1Bq");
+
+    MainMenu(desk());
+
+    EXPECT_EQ(con.KeysLeft(), 0u);
+    EXPECT_TRUE(con.Pauses().empty());
+    ASSERT_EQ(con.KeyShots().size(), 3u);
+    const ScreenShot& shown = con.KeyShots()[1];
+    bool titleShown = false;
+    for (int r = 2; r <= 18; ++r) titleShown = titleShown || shown.Row(r).find("Lunch on the roof") != std::string::npos;
+    EXPECT_TRUE(titleShown);
+    EXPECT_TRUE(ShowsMainMenu(con.KeyShots()[2]));
+  }
+}
+
+TEST_F(ReadOnlyDispatch, CondenseKeywordEndsWithOneLineAndCodeFiveChangingNothing) {
+  UseFiles(files_);  // as a user who may write: the announcement ended long ago
+  IndexRecord over = ReadRecord(1);
+  over.LastDay = 1;
+  WriteRecord(1, over);
+  faulty_.FailCall(FileCall::Open, 1, DosAccessDenied);
+  UseFiles(faulty_);
+  ASSERT_TRUE(board().ReadOnly());
+  const std::string index = IndexBytes();
+  desk().Session.Arguments = {"CONDENSE"};
+  EXPECT_EXIT(RunCommandLine(desk()), ::testing::ExitedWithCode(5),
+              "^vornwire: CONDENSE: the board is read-only for this user: DOS error 5\n$");
+  EXPECT_EQ(IndexBytes(), index);
 }
 
 }  // namespace

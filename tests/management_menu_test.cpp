@@ -28,19 +28,38 @@ class ManagementMenuTest : public testing::StoreTest {
   RecordingConsole con;
 };
 
-TEST_F(ManagementMenuTest, UserWithoutAccessSeesOnlyTheRefusalForTwoSeconds) {
-  desk().Session.ManagementAccess = false;
-  for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
-  ManagementMenu(desk());  // reading a key here would stop the test program
+TEST_F(ManagementMenuTest, UserWithoutAccessSeesOnlyTheRefusalOrTheSetUpNotice) {
+  // Before the board is set up, only its installer has access (start-up decides);
+  // anybody else is told that it is not set up yet.
+  const struct {
+    const char* what;
+    bool store;
+    int waitMs;
+    int row;
+    const char* text;
+  } cases[] = {
+      {"no board yet", false, 6000, 21, "Select \"Manage the Announcement File\" then \"Set Initial Parameters\""},
+      {"a board in use", true, 2000, 23, "Sorry, you are not allowed access to the management functions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.store) CreateStore();
+    ASSERT_EQ(board().ParametersNotSet(), !c.store);
+    desk().Session.ManagementAccess = false;
+    con.ForgetShots();
+    for (int r = 1; r <= kScreenRows; ++r) con.PutCell(1, r, Cell{'#', 0x07});
+    const long long before = con.ElapsedMilliseconds();
+    ManagementMenu(desk());  // reading a key here would stop the test program
 
-  ASSERT_EQ(con.Pauses().size(), 1u);
-  const ScreenShot& shot = con.Pauses()[0];
-  EXPECT_EQ(shot.waitMs, 2000);
-  EXPECT_EQ(shot.At(23, 10, 70), "Sorry, you are not allowed access to the management functions");
-  EXPECT_EQ(shot.Row(10).find("Management Menu"), std::string::npos);
-  EXPECT_EQ(con.ElapsedMilliseconds(), 2000);
-  EXPECT_EQ(con.RowText(23, 5, 77), std::string(73, ' '));  // the help box is cleared again
-  EXPECT_EQ(con.RowText(10), "#" + std::string(79, ' '));   // nothing else was drawn
+    ASSERT_EQ(con.Pauses().size(), 1u);
+    const ScreenShot& shot = con.Pauses()[0];
+    EXPECT_EQ(shot.waitMs, c.waitMs);
+    EXPECT_NE(shot.Row(c.row).find(c.text), std::string::npos) << shot.Row(c.row);
+    EXPECT_EQ(shot.Row(10).find("Management Menu"), std::string::npos);
+    EXPECT_EQ(con.ElapsedMilliseconds() - before, c.waitMs);
+    EXPECT_EQ(con.RowText(c.row, 5, 77), std::string(73, ' '));  // the help box is cleared again
+    EXPECT_EQ(con.RowText(10), "#" + std::string(79, ' '));       // nothing else was drawn
+  }
 }
 
 TEST_F(ManagementMenuTest, MenuShowsItsHelpAndLinesAndEscLeaves) {

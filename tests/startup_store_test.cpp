@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "desk/desk.h"
 #include "app/board_program.h"
@@ -60,6 +61,42 @@ TEST_F(StartUpTest, FirstRunWithoutAStoreGivesTheInstallerManagementAccessSilent
   EXPECT_EQ(desk().Store.settings().PowerUserIds[0], "FILESERVER/ANYONE");
   EXPECT_EQ(console_.PlainOutput(), "");
   EXPECT_FALSE(std::filesystem::exists(Path("VORNMSG.NDX")));
+}
+
+TEST_F(StartUpTest, OnAFirstRunOnlyTheDirectorysOwnerAndRootMaySetUpTheBoard) {
+  // As root the test gives the directory to another user, so that the owner's rule
+  // and root's are told apart.
+  uint32_t owner = static_cast<uint32_t>(getuid());
+  if (geteuid() == 0) {
+    owner = 4242;
+    ASSERT_EQ(chown(dir_.path().c_str(), owner, static_cast<gid_t>(-1)), 0);
+  }
+  const struct {
+    const char* who;
+    std::optional<uint32_t> user;
+    bool access;
+  } cases[] = {
+      {"the directory's owner", owner, true},
+      {"root", 0u, true},
+      {"another user", owner + 1, false},
+      {"a user the host cannot tell", std::nullopt, false},
+  };
+  host_.login = "anyone";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    host_.userNumber = c.user;
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(desk().Store.ParametersNotSet());
+    EXPECT_EQ(desk().Session.UserId, "FILESERVER/ANYONE");
+    EXPECT_EQ(desk().Session.ManagementAccess, c.access);
+    EXPECT_EQ(desk().Store.settings().PowerUserIds[0], c.access ? "FILESERVER/ANYONE" : "");
+    EXPECT_EQ(console_.PlainOutput(), "");
+  }
+  // Once the board is set up, the power users decide, whoever owns the directory.
+  SaveStore("Daily Board", "FILESERVER/BOSS");
+  host_.userNumber = owner;
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(desk().Session.ManagementAccess);
 }
 
 TEST_F(StartUpTest, AnExistingStoreGivesItsSettingsTodayAndTheSchedule) {

@@ -1,7 +1,11 @@
-// A host for tests: the program path, the server, the login name and the random
-// seed are whatever the test sets.
+// A host for tests: the program path, the server, the login name, the user number
+// and the random seed are whatever the test sets.
 #pragma once
+#include <unistd.h>
+
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -14,6 +18,9 @@ class FakeHost : public Host {
   std::string server = "fileserver";
   std::string login = "jsmith";
   uint32_t seed = 1;
+  // The test's own user by default, who owns the directories the test makes.
+  std::optional<uint32_t> userNumber = static_cast<uint32_t>(getuid());
+  std::string processTag = "4711";
   std::string lastDirectoryAsked;
 
   std::string ExecutablePath() override { return executablePath; }
@@ -23,6 +30,8 @@ class FakeHost : public Host {
   }
   std::string LoginName() override { return login; }
   uint32_t RandomSeed() override { return seed; }
+  std::optional<uint32_t> UserNumber() override { return userNumber; }
+  std::string ProcessTag() override { return processTag; }
 };
 
 }  // namespace vorn::testing
