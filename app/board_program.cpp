@@ -11,6 +11,7 @@
 #include "management/approval.h"
 #include "management/condense.h"
 #include "management/management_menu.h"
+#include "management/web_publication.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "store/scramble.h"
@@ -47,6 +48,8 @@ void RunCondense(Desk& desk) {
 }  // namespace
 
 int RunBoard(const std::string& directory, const std::vector<std::string>& arguments) {
+  // The web page and feed: a run of its own, without start-up's screens and notes.
+  if (!arguments.empty() && UpperCase(arguments[0]) == "PUBLISH") return RunPublish(directory, arguments);
   // With a keyword the program first runs where nobody may watch (a login script,
   // cron): a record that another station holds is waited for without the keyboard.
   ScreenRetry onScreen;

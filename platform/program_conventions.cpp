@@ -72,4 +72,11 @@ int RefuseWithoutTerminal(std::string_view program, std::string_view reason) {
   return 1;
 }
 
+void ReportProblem(std::string_view program, std::string_view problem) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
+               static_cast<int>(problem.size()), problem.data());
+  std::fflush(stderr);
+}
+
 }  // namespace vorn

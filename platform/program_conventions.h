@@ -26,4 +26,8 @@ std::string MissingTerminal();
 // gives the exit code the program then ends with.
 int RefuseWithoutTerminal(std::string_view program, std::string_view reason);
 
+// Writes "<program>: <problem>" as one line to standard error, for a run without a
+// screen that ends because of it.
+void ReportProblem(std::string_view program, std::string_view problem);
+
 }  // namespace vorn

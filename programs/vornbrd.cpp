@@ -15,6 +15,7 @@ namespace {
 std::string Usage(vorn::Host& host) {
   const std::string store = host.StoreDirectory();
   return "Usage: vornbrd [TITLES | MESSAGE number | SELECT | CONDENSE]\n"
+         "       vornbrd PUBLISH [--show-phone] [--show-owner] DIR\n"
          "The Vornwire announcement board.\n"
          "\n"
          "Without a keyword the board runs full-screen in the terminal.\n"
@@ -22,10 +23,14 @@ std::string Usage(vorn::Host& host) {
          "  MESSAGE number   print that announcement, or the next current one\n"
          "  SELECT           print what the board's selected message setting names\n"
          "  CONDENSE         remove old announcements and condense the store, unattended\n"
+         "  PUBLISH DIR      write the current announcements into the directory DIR as a\n"
+         "                   web page (index.html) and an Atom feed (feed.atom)\n"
+         "    --show-phone   also show each author's phone number\n"
+         "    --show-owner   also show each author's network identity\n"
          "  --help           show this help and end\n"
          "  --version        show the version and end\n"
-         "TITLES, MESSAGE and SELECT offer to load the board afterwards; all four keywords\n"
-         "also work without a terminal (login scripts, cron).\n"
+         "TITLES, MESSAGE and SELECT offer to load the board afterwards; all the keywords\n"
+         "also work without a terminal (login scripts, cron, systemd).\n"
          "\n"
          "The store is the directory named by VORNBRD_DIR, else the one fixed when the\n"
          "program was built, else the program's own directory. Here: " +

@@ -52,6 +52,8 @@ TEST_F(Programs, HelpAndVersionAnswerOnStandardOutputAndEndWithZero) {
   const Case cases[] = {
       {"vornbrd", "--help", "Usage: vornbrd [TITLES | MESSAGE number | SELECT | CONDENSE]\n",
        "Here: " + dir_.path() + "\n"},
+      {"vornbrd", "--help", "Usage: vornbrd [TITLES | MESSAGE number | SELECT | CONDENSE]\n",
+       "\n       vornbrd PUBLISH [--show-phone] [--show-owner] DIR\n"},
       {"vornbrd", "--version", "vornbrd (The Vornwire) " + version + "\n", ""},
       {"vornset", "--help", "Usage: vornset\n", "--version"},
       {"vornset", "--version", "vornset (The Vornwire) " + version + "\n", ""},

@@ -228,5 +228,26 @@ TEST_F(SecondUser, OnAFirstRunOnlyTheOwnerOfTheDirectoryGetsTheManagementMenu) {
   }
 }
 
+TEST_F(SecondUser, PublishReadsAStoreItMayNotWriteAndNamesADirectoryItMayNotWrite) {
+  WriteStore();
+  const std::vector<std::string> before = StoreFiles();
+  const std::string web = dir_.File("web");
+  ASSERT_EQ(mkdir(web.c_str(), 0755), 0);  // root's
+
+  const testing::CapturedRun refused = RunAsSecondUser({"PUBLISH", web});
+  EXPECT_EQ(refused.exitCode, 5);
+  EXPECT_EQ(refused.err, "vornbrd: PUBLISH: cannot write " + web + "/feed.atom: permission denied (DOS error 5)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(web));
+
+  ASSERT_EQ(chown(web.c_str(), Account().Uid(), Account().Gid()), 0);
+  const testing::CapturedRun published = RunAsSecondUser({"PUBLISH", web});
+  EXPECT_EQ(published.exitCode, 0) << published.err;
+  EXPECT_EQ(published.err, "");
+  const std::string page = testing::ReadWholeFile(web + "/index.html");
+  EXPECT_NE(page.find("<h2>Lunch on the roof</h2>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("Long over"), std::string::npos);
+  EXPECT_EQ(StoreFiles(), before);
+}
+
 }  // namespace
 }  // namespace vorn
