@@ -1,12 +1,18 @@
-// The web page and feed of a full board: 999 current announcements rendered and the
-// two files written (temporary name, flush to disk, rename). Two boards: texts of a
-// usual length (about 600 bytes) and every text at the full 4000 bytes, with
-// accented letters and box drawing that become two and three UTF-8 bytes.
+// The web page and feed of a full board: 999 current announcements. Two boards:
+// texts of a usual length (about 600 bytes) and every text at the full 4000 bytes,
+// with accented letters and box drawing that become two and three UTF-8 bytes.
+//
+// First the renderer alone: the announcements given, rendered and the two files
+// written (temporary name, flush to disk, rename). Then the whole of PUBLISH on a
+// real store of those 999 announcements: the index file opened, every record read,
+// every message file opened, read, unscrambled and its time taken, the pages
+// rendered and written; in this process, and as the program itself
+// (`vornbrd PUBLISH DIR`, process start included). The target is for the latter.
 //
 // Runs in the usual temporary directory (on disk, where each file waits for its
 // flush) and, where the machine has one, in a memory file system (/dev/shm).
-// Reading the announcements from the store is not part of this figure.
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "management/web_publication.h"
 #include "management/web_publish.h"
+#include "platform/env.h"
+#include "platform/fake_console.h"
 #include "platform/posix_files.h"
+#include "platform/posix_host.h"
+#include "store/board.h"
 #include "store/digest.h"
+#include "store/scramble.h"
+#include "support/board_files.h"
+#include "support/run_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,7 +52,7 @@ std::string Text(size_t length, int n) {
   return text;
 }
 
-WebBoard Board(size_t textLength) {
+WebBoard GivenBoard(size_t textLength) {
   WebBoard board;
   board.BoardTitle = "Staff Notices";
   board.Company = "Harbour Mills Ltd";
@@ -100,6 +114,76 @@ Figures Measure(const WebBoard& board) {
   return f;
 }
 
+// ---- The whole of PUBLISH on a real store ----
+
+struct StoreFigures {
+  double collect = 0;   // open the store, read every record and message file
+  double inProcess = 0; // collect, render and write
+  double program = 0;   // vornbrd PUBLISH DIR as a process
+  double unchanged = 0; // the program again, over files that already hold the pages
+  bool ok = true;
+};
+
+// A store of 999 announcements, all current today, each with its message file.
+void WriteFullStore(const std::string& directory, size_t textLength, DayNumber today) {
+  testing::BoardStore store;
+  store.boardTitle = "Staff Notices";
+  store.companyName = "Harbour Mills Ltd";
+  for (int n = 1; n <= kAnnouncements; ++n) {
+    testing::BoardAnnouncement a;
+    a.title = "Announcement number " + std::to_string(n) + " & <more>";
+    a.firstDay = static_cast<DayNumber>(today - 5);
+    a.lastDay = static_cast<DayNumber>(today + 5);
+    a.text = Text(textLength, n);
+    a.owner = "SERVER/USER" + std::to_string(n % 37);
+    store.announcements.push_back(std::move(a));
+  }
+  testing::WriteBoardStore(directory, store);
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+StoreFigures MeasureStore(size_t textLength, DayNumber today) {
+  StoreFigures f;
+  testing::TempDir store;
+  WriteFullStore(store.path(), textLength, today);
+  std::vector<double> collect, inProcess, program, unchanged;
+  for (int run = 0; run < kRuns; ++run) {
+    {
+      NeverRetry retry;
+      Board board(Files(), store.path(), BuildScrambleKey(), retry);
+      const auto start = std::chrono::steady_clock::now();
+      WebBoard web;
+      f.ok = f.ok && board.Open().ok() && CollectWebBoard(board, today, {}, web).ok() &&
+             web.Announcements.size() == static_cast<size_t>(kAnnouncements);
+      collect.push_back(Since(start));
+    }
+    {
+      testing::TempDir web;
+      const auto start = std::chrono::steady_clock::now();
+      f.ok = f.ok && RunPublish(store.path(), {"PUBLISH", web.path()}) == 0;
+      inProcess.push_back(Since(start));
+    }
+    testing::TempDir web;
+    auto start = std::chrono::steady_clock::now();
+    testing::CapturedRun r = testing::RunCaptured(VORNBRD_PATH, {"PUBLISH", web.path()}, "", 30000,
+                                                  {{"VORNBRD_DIR", store.path()}});
+    program.push_back(Since(start));
+    f.ok = f.ok && r.exitCode == 0;
+    start = std::chrono::steady_clock::now();
+    r = testing::RunCaptured(VORNBRD_PATH, {"PUBLISH", web.path()}, "", 30000, {{"VORNBRD_DIR", store.path()}});
+    unchanged.push_back(Since(start));
+    f.ok = f.ok && r.exitCode == 0;
+  }
+  f.collect = Median(collect);
+  f.inProcess = Median(inProcess);
+  f.program = Median(program);
+  f.unchanged = Median(unchanged);
+  return f;
+}
+
 }  // namespace
 
 int main() {
@@ -119,7 +203,7 @@ int main() {
   bool ok = true;
   bool withinTarget = true;
   for (const auto& b : boards) {
-    const WebBoard board = Board(b.length);
+    const WebBoard board = GivenBoard(b.length);
     for (const Place& place : places) {
       if (place.tmpdir) setenv("TMPDIR", place.tmpdir, 1);
       const Figures f = Measure(board);
@@ -132,6 +216,33 @@ int main() {
     }
     unsetenv("TMPDIR");
   }
+  // The whole of PUBLISH reads the store with the platform's files, today's date from
+  // a console clock set to this machine's date.
+  PosixFileSystem files;
+  FakeConsole console;
+  PosixHost host;
+  Env().files = &files;
+  Env().console = &console;
+  Env().host = &host;
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  console.SetClock({static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+                    static_cast<uint16_t>(local.tm_mday), 9, 0, 0, 0});
+  const DayNumber today = testing::TodayByTheClock();
+  for (const auto& b : boards) {
+    for (const Place& place : places) {
+      if (place.tmpdir) setenv("TMPDIR", place.tmpdir, 1);
+      const StoreFigures f = MeasureStore(b.length, today);
+      ok = ok && f.ok;
+      withinTarget = withinTarget && f.program < kTargetMilliseconds;
+      std::printf("PUBLISH of a store of %d announcements, %s, %s: reading the store %.1f ms; in this process "
+                  "%.1f ms; vornbrd PUBLISH DIR %.1f ms, again over the same pages %.1f ms (medians of %d)\n",
+                  kAnnouncements, b.name, place.name, f.collect, f.inProcess, f.program, f.unchanged, kRuns);
+    }
+    unsetenv("TMPDIR");
+  }
+
   std::printf("target: under %.0f ms for the whole publication: %s\n", kTargetMilliseconds,
               withinTarget ? "met" : "NOT met");
   if (!ok) std::printf("a write failed\n");
