@@ -51,8 +51,9 @@ terminals. Power users approve, purge and condense announcements, export and\n\
 import them, and publish a printable news sheet.\n\
 .\n\
 This package keeps the board in /var/lib/vornbrd, shared by the group vornbrd,\n\
-shows the current titles at interactive logins, and brings a systemd timer for\n\
-the nightly clean-up.")
+shows the current titles at interactive logins, and brings systemd units for\n\
+the nightly clean-up and for publishing the board as a web page and an Atom\n\
+feed, all disabled until the administrator enables them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Files at absolute places (/etc, /lib) go into the package's tree, not the system's.
 set(CPACK_SET_DESTDIR ON)

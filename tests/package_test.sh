@@ -110,6 +110,22 @@ sh -n "$tree/etc/profile.d/vornwire.sh" || fail "the login snippet is no valid s
 grep -q '^OnCalendar=' "$tree/lib/systemd/system/vornbrd-condense.timer" || fail "the timer has no schedule"
 grep -q '^ExecStart=/usr/bin/vornbrd CONDENSE$' "$tree/lib/systemd/system/vornbrd-condense.service" ||
   fail "the service does not run vornbrd CONDENSE"
+# The publishing units name the package's program, store and settings file.
+publish="$tree/lib/systemd/system/vornbrd-publish"
+grep -q '^ExecStart=/usr/bin/vornbrd PUBLISH \$VORNBRD_PUBLISH_OPTIONS \${VORNBRD_PUBLISH_DIR}$' "$publish.service" ||
+  fail "the publishing service does not run vornbrd PUBLISH into the directory it is given"
+grep -q '^EnvironmentFile=/etc/default/vornbrd-publish$' "$publish.service" ||
+  fail "the publishing service does not read /etc/default/vornbrd-publish"
+grep -q '^ReadOnlyPaths=-/var/lib/vornbrd$' "$publish.service" || fail "the publishing service may write the store"
+grep -q '^PathChanged=/var/lib/vornbrd/VORNMSG.NDX$' "$publish.path" || fail "the path unit does not watch the store"
+for unit in path timer; do
+  grep -q '^Unit=vornbrd-publish.service$' "$publish.$unit" || fail "vornbrd-publish.$unit starts no publishing"
+done
+grep -q '^VORNBRD_PUBLISH_DIR=/' "$tree/etc/default/vornbrd-publish" ||
+  fail "/etc/default/vornbrd-publish names no directory"
+# Nothing is switched on by the package itself: no unit is linked into a target.
+if dpkg-deb -c "$deb" | grep -q '\.wants/'; then fail "the package enables a unit"; fi
+if grep -q 'systemctl' "$control/postinst"; then fail "postinst starts or enables units"; fi
 gzip -dc "$tree/usr/share/doc/vornwire/changelog.gz" | head -n 1 | grep -q "^vornwire ($version) " ||
   fail "the changelog's first entry is not version $version"
 
