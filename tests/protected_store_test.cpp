@@ -591,5 +591,35 @@ TEST_F(ProtectedStore, FilesTheProgramMakesAreTheGroupsInTheStoreAndTheUsersElse
   EXPECT_EQ(names, (std::vector<std::string>{"VORNMSG.001", "VORNMSG.NDX"}));
 }
 
+// cmake --install with VORN_INSTALL_PROTECTED runs this script on the installed
+// board: the program becomes the group's and set-group-ID, a new store directory
+// is made closed to others, and an existing one is left as the administrator has it.
+TEST_F(ProtectedStore, TheInstallScriptMakesTheBoardSetGroupIdAndItsStoreClosed) {
+  const std::string board = kRoot + "/bin/installed", store = kRoot + "/newstore";
+  ASSERT_TRUE(testing::CopyExecutable(VORNBRD_FIXED_STORE_PATH, board));
+  auto install = [&] {
+    return testing::RunCaptured(VORN_CMAKE, {"-DVORN_PROTECT_BOARD=" + board, "-DVORN_PROTECT_GROUP=" + group_,
+                                             "-DVORN_PROTECT_STORE=" + store, "-P",
+                                             std::string(VORN_SOURCE_DIR) + "/cmake/install_protected.cmake"});
+  };
+  const testing::CapturedRun first = install();
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  EXPECT_EQ(Facts(board).owner, 0u);
+  EXPECT_EQ(Facts(board).group, boardGroup_);
+  EXPECT_EQ(Octal(Facts(board).mode), "2755");
+  EXPECT_EQ(Facts(store).group, boardGroup_);
+  EXPECT_EQ(Octal(Facts(store).mode), "2770");
+
+  ASSERT_EQ(chmod(store.c_str(), 02775), 0);
+  ASSERT_EQ(install().exitCode, 0);
+  EXPECT_EQ(Octal(Facts(store).mode), "2775") << "an existing directory is kept";
+
+  const testing::CapturedRun noGroup = testing::RunCaptured(
+      VORN_CMAKE, {"-DVORN_PROTECT_BOARD=" + board, "-DVORN_PROTECT_GROUP=" + group_ + "x",
+                   "-DVORN_PROTECT_STORE=" + store, "-P", std::string(VORN_SOURCE_DIR) + "/cmake/install_protected.cmake"});
+  EXPECT_NE(noGroup.exitCode, 0);
+  EXPECT_NE(noGroup.err.find("does not exist"), std::string::npos) << noGroup.err;
+}
+
 }  // namespace
 }  // namespace vorn
