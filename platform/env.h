@@ -12,9 +12,9 @@ class Host;
 
 struct Platform {
   FileSystem* files = nullptr;       // the files a user names (F7, F8, exports, news sheets, ...)
-  FileSystem* storeFiles = nullptr;  // the store's own files; null: the same as `files`
   Console* console = nullptr;
   Host* host = nullptr;
+  FileSystem* storeFiles = nullptr;  // the store's own files; null: the same as `files`
 };
 
 Platform& Env();
