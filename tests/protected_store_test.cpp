@@ -331,7 +331,7 @@ TEST_F(ProtectedStore, AUserOutsideTheGroupReadsPostsAndChangesThroughTheProgram
   EXPECT_TRUE(p.WaitForTextAt(10, 23, "Sorry, you are not allowed access to the management functions"));
   Type(p, "q");
   ASSERT_TRUE(p.WaitForExit());
-  EXPECT_EQ(p.Status().code, 0);
+  EXPECT_EQ(p.Status().code, 0) << p.Output().substr(p.Output().size() > 600 ? p.Output().size() - 600 : 0);
 
   const testing::CapturedRun titles = Captured(plain_, {"TITLES"});
   EXPECT_NE(titles.out.find("     Lunch in the hall"), std::string::npos) << titles.out;
