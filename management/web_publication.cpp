@@ -118,7 +118,7 @@ int RunPublish(const std::string& storeDirectory, const std::vector<std::string>
   // a read-only mount) opens for reading. A record another program holds is waited
   // for within a bound, with nobody at a keyboard.
   UnattendedRetry retry(kPublishWaitMilliseconds);
-  Board board(Files(), storeDirectory, BuildScrambleKey(), retry);
+  Board board(StoreFiles(), storeDirectory, BuildScrambleKey(), retry);
   const Status opened = board.Open();
   if (!opened.ok() && opened.outcome != Outcome::NoStore)
     return Fail("cannot read the store " + board.IndexPath() + ": " + CodeText(opened.code), opened.code);
@@ -130,7 +130,9 @@ int RunPublish(const std::string& storeDirectory, const std::vector<std::string>
   const uint16_t found = Files().Identify(directory, target);
   if (found == DosFileNotFound || found == DosPathNotFound || (found == DosOk && !target.Directory))
     return Fail(directory + ": " + CodeText(DosPathNotFound), DosPathNotFound);
-  if (found == DosOk && board.Identify(board.Directory(), own) == DosOk && own.SameFile(target))
+  // A directory that cannot be told apart from the store's is not written either.
+  if (found != DosOk) return Fail(directory + ": " + CodeText(found), found);
+  if (board.Identify(board.Directory(), own) == DosOk && own.SameFile(target))
     return Fail(directory + ": the board's own directory (the page is never written among the store's files)",
                 DosAccessDenied);
 
@@ -141,6 +143,9 @@ int RunPublish(const std::string& storeDirectory, const std::vector<std::string>
   const Status collected = CollectWebBoard(board, today.Number, request.Options, web);
   if (!collected.ok())
     return Fail("cannot read the store " + board.IndexPath() + ": " + CodeText(collected.code), collected.code);
+  // The pages are the user's files, written with the user's own rights: a board
+  // installed set-group-ID gives its group up once the store is read.
+  TheHost().DropStorePrivilege();
 
   const WebWriteResult written = WriteWebPages(Files(), directory, RenderWebPages(web), TheHost().ProcessTag());
   if (written.DosError != DosOk)

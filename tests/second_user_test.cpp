@@ -1,7 +1,7 @@
 // The board program run by a second user, made for the test and removed after it:
 // a user who may read the store but not write it, and a user who does not own the
 // directory of a board that is not set up yet. Only root can make a user and run a
-// program as that user (setpriv); elsewhere the tests are skipped with a message.
+// program as that user; elsewhere the tests are skipped with a message.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -17,13 +17,12 @@
 
 #include "support/board_files.h"
 #include "support/pty_harness.h"
+#include "support/run_as.h"
 #include "support/run_capture.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
 namespace {
-
-constexpr char kSetpriv[] = "/usr/bin/setpriv";
 
 // One user for the test program's run, with a group of its own and no home.
 class SecondUserAccount {
@@ -34,15 +33,9 @@ class SecondUserAccount {
   }
   // Why the tests cannot run here, or empty.
   const std::string& Missing() const { return missing_; }
-  uid_t Uid() const { return uid_; }
-  gid_t Gid() const { return gid_; }
-  // `program` and its arguments run as this user, through setpriv.
-  std::vector<std::string> As(const std::string& program, const std::vector<std::string>& arguments) const {
-    std::vector<std::string> words{"--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
-                                   "--clear-groups", program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return words;
-  }
+  uid_t Uid() const { return user_.uid; }
+  gid_t Gid() const { return user_.gid; }
+  const testing::RunAs& User() const { return user_; }
   ~SecondUserAccount() {
     if (made_) Serialised("userdel " + name_ + " >/dev/null 2>&1");
   }
@@ -51,10 +44,6 @@ class SecondUserAccount {
   SecondUserAccount() {
     if (geteuid() != 0) {
       missing_ = "needs root to make a second user and run the board as that user";
-      return;
-    }
-    if (access(kSetpriv, X_OK) != 0) {
-      missing_ = "setpriv (util-linux) is not installed";
       return;
     }
     name_ = "vorntest" + std::to_string(getpid());
@@ -70,8 +59,7 @@ class SecondUserAccount {
       missing_ = "the user made by useradd is not found";
       return;
     }
-    uid_ = entry->pw_uid;
-    gid_ = entry->pw_gid;
+    user_ = {entry->pw_uid, entry->pw_gid};
   }
   // Runs `command` while no other test program changes the user database: the test
   // programs run side by side, and useradd refuses to wait for another's lock.
@@ -85,8 +73,7 @@ class SecondUserAccount {
   std::string name_;
   std::string missing_;
   bool made_ = false;
-  uid_t uid_ = 0;
-  gid_t gid_ = 0;
+  testing::RunAs user_;
 };
 
 // A store in a directory of root's with one current announcement: the directory and
@@ -129,11 +116,12 @@ class SecondUser : public ::testing::Test {
     return files;
   }
   testing::CapturedRun RunAsSecondUser(const std::vector<std::string>& arguments) {
-    return testing::RunCaptured(kSetpriv, Account().As(board_, arguments), dir_.path(), 30000,
-                                {{"VORNBRD_DIR", store_}});
+    return testing::RunCaptured(board_, arguments, dir_.path(), 30000, {{"VORNBRD_DIR", store_}}, &Account().User());
   }
-  testing::PtyOptions Options(const std::vector<std::string>& arguments = {}) const {
-    return {.args = Account().As(board_, arguments), .workingDirectory = dir_.path(), .env = {{"VORNBRD_DIR", store_}}};
+  testing::PtyOptions Options() const {
+    testing::PtyOptions options{.workingDirectory = dir_.path(), .env = {{"VORNBRD_DIR", store_}}};
+    options.runAs = Account().User();
+    return options;
   }
 
   testing::TempDir dir_;
@@ -148,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadOnlyUserJourney, ::testing::ValuesIn(testing
 TEST_P(ReadOnlyUserJourney, ViewAndBrowseWorkAndEveryChangeSaysTheBoardIsReadOnly) {
   WriteStore();
   const std::vector<std::string> before = StoreFiles();
-  testing::PtyProgram p(kSetpriv, testing::WithSize(Options(), GetParam()));
+  testing::PtyProgram p(board_, testing::WithSize(Options(), GetParam()));
   ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
   p.Settle();
   p.Type("v");
@@ -208,7 +196,7 @@ TEST_F(SecondUser, OnAFirstRunOnlyTheOwnerOfTheDirectoryGetsTheManagementMenu) {
       ASSERT_EQ(chown(store_.c_str(), Account().Uid(), Account().Gid()), 0);
     }
     ASSERT_EQ(chmod(store_.c_str(), 0777), 0);
-    testing::PtyProgram p(kSetpriv, Options());
+    testing::PtyProgram p(board_, Options());
     ASSERT_TRUE(p.WaitForTextAt(36, 10, "Main Menu"));
     p.Settle();
     p.Type("m");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class FakeHost : public Host {
   std::optional<uint32_t> userNumber = static_cast<uint32_t>(getuid());
   std::string processTag = "4711";
   std::string lastDirectoryAsked;
+  int storePrivilegeDrops = 0;
+  std::function<void()> onDropStorePrivilege;  // runs at each drop
 
   std::string ExecutablePath() override { return executablePath; }
   std::string ServerName(const std::string& directory) override {
@@ -32,6 +35,10 @@ class FakeHost : public Host {
   uint32_t RandomSeed() override { return seed; }
   std::optional<uint32_t> UserNumber() override { return userNumber; }
   std::string ProcessTag() override { return processTag; }
+  void DropStorePrivilege() override {
+    ++storePrivilegeDrops;
+    if (onDropStorePrivilege) onDropStorePrivilege();
+  }
 };
 
 }  // namespace vorn::testing
