@@ -13,6 +13,7 @@ enum class Outcome : uint8_t {
   Failed,     // a call failed in a way that retrying does not mend (disk full, access denied)
   StoreFull,  // the store holds the most announcements that have message file names
   NoStore,    // there is no index file yet
+  Changed,    // the record is no longer the one the caller read (another station removed it, or a condense moved it)
 };
 
 struct Status {
@@ -24,6 +25,7 @@ struct Status {
   static constexpr Status Failed(uint16_t code) { return {Outcome::Failed, code}; }
   static constexpr Status StoreFull() { return {Outcome::StoreFull, DosOk}; }
   static constexpr Status NoStore() { return {Outcome::NoStore, DosFileNotFound}; }
+  static constexpr Status Changed() { return {Outcome::Changed, DosOk}; }
 
   constexpr bool ok() const { return outcome == Outcome::Ok; }
   friend constexpr bool operator==(Status, Status) = default;
