@@ -126,14 +126,19 @@ void RemoveOldAnnouncements(Desk& desk) {
   // Without a store there is nothing to remove (and no index file to read).
   if (desk.Store.ParametersNotSet()) return;
 
+  // Nobody watches the unattended run: what cannot be read is noted for its report.
+  const auto note = [&](const Status& status, const std::string& what) {
+    if (!status.ok() && !desk.Session.Interactive)
+      NoteProblem(desk.Session, status.code, "cannot read " + what + ": " + desk.Store.ErrorText(status.code));
+  };
   StoreCounts counts;
-  (void)desk.Store.ReadCounts(counts);
+  note(desk.Store.ReadCounts(counts), "the count record");
   const int32_t n = counts.Records;
   int32_t i = 1;
   bool forward = true;
   while (n > 0 && i <= n) {
     const int16_t number = static_cast<int16_t>(i);
-    (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    note(desk.Store.ReadIndexRecord(i, desk.CurrentRecord), "record " + std::to_string(i));
     desk.CurrentRecordNumber = number;
     if (!IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
       if (forward) {

@@ -43,6 +43,7 @@ Board::Board(FileSystem& files, std::string directory, std::string scrambleKey, 
       directory_(std::move(directory)),
       indexPath_(IndexPathIn(directory_)),
       journalPath_(directory_.empty() ? std::string(kJournalName) : directory_ + "/" + kJournalName),
+      journalDraftPath_(directory_.empty() ? std::string(kJournalDraftName) : directory_ + "/" + kJournalDraftName),
       key_(std::move(scrambleKey)),
       policy_(&policy),
       settings_(FirstRunSettings()) {}
@@ -75,7 +76,7 @@ Status Board::Open() {
   parametersNotSet_ = false;
   ProbeLocking();
   Status status = LoadSettings();
-  if (status.ok() && files_.Exists(journalPath_)) {
+  if (status.ok() && (files_.Exists(journalPath_) || files_.Exists(journalDraftPath_))) {
     // A program stopped in the middle of a condense or a save. Its work is finished
     // here when the count record is free; one attempt, without waiting: whoever
     // holds the lock is still at it.
@@ -296,6 +297,13 @@ Status Board::AppendAnnouncement(const IndexRecord& record, const Announcement& 
     return Status::StoreFull();
   }
   ++n;
+  // Drafts of this number's message file were left by an append that stopped while
+  // writing (only appends, under the count record's lock, write beyond the count).
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string draft = MessageFileName(n) + ".tmp" + std::to_string(attempt);
+    if (!files_.Exists(draft)) break;
+    (void)files_.Delete(draft);
+  }
   // The message file first: until the count says N + 1, a file of that number is
   // no announcement, and the next append replaces it. The record reaches the disk
   // before the count that takes it in, and the count before the append is confirmed.
@@ -432,12 +440,13 @@ Status Board::CondenseLocked(CondenseObserver& observer) {
     }
   }
   const std::string plan = EncodeCondensePlan(journal.plan);
-  const uint16_t code = WriteJournal(plan);
-  if (code != DosOk) {
-    observer.StepFailed("cannot write " + journalPath_, code, ErrorText(code));
-    return Status::Failed(code);
-  }
-  return RunCondense(journal, plan.size(), observer, true);
+  bool placed = false;
+  const uint16_t code = WriteJournal(plan, placed);
+  if (code != DosOk) observer.StepFailed("cannot write " + journalPath_, code, ErrorText(code));
+  // Once the journal has its name, the condense is under way, whoever finishes it.
+  if (!placed) return Status::Failed(code);
+  status = RunCondense(journal, plan.size(), observer, true);
+  return code == DosOk ? status : Status::Failed(code);
 }
 
 Status Board::RunCondense(const Journal& journal, size_t layoutAt, CondenseObserver& observer, bool fresh) {
@@ -582,6 +591,11 @@ Status Board::RunCondense(const Journal& journal, size_t layoutAt, CondenseObser
 // ---- The journal ----
 
 Status Board::FinishInterruptedWork(CondenseObserver& observer) {
+  // A draft of a journal was never in force: its writer stopped before it was complete.
+  if (files_.Exists(journalDraftPath_)) {
+    const uint16_t code = DeleteFile(files_, journalDraftPath_);
+    if (code != DosOk && code != DosFileNotFound) return Status::Failed(code);
+  }
   if (!files_.Exists(journalPath_)) return Status::Ok();
   uint16_t handle = 0;
   uint16_t code = OpenShared(files_, handle, journalPath_, kOpenReadDenyNone);
@@ -613,13 +627,10 @@ Status Board::FinishInterruptedWork(CondenseObserver& observer) {
   return RunCondense(journal, layoutAt, observer, false);
 }
 
-uint16_t Board::WriteJournal(const std::string& bytes) {
-  const std::string draft = directory_.empty() ? std::string(kJournalDraftName) : directory_ + "/" + kJournalDraftName;
-  // A draft left by a program that stopped while writing it was never in force.
-  uint16_t code = DeleteFile(files_, draft);
-  if (code != DosOk && code != DosFileNotFound) return code;
+uint16_t Board::WriteJournal(const std::string& bytes, bool& placed) {
+  placed = false;
   uint16_t handle = 0;
-  code = CreateNewFile(files_, handle, draft);
+  uint16_t code = CreateNewFile(files_, handle, journalDraftPath_);
   if (code != DosOk) return code;
   size_t done = 0;
   code = files_.Write(handle, bytes.data(), bytes.size(), done);
@@ -627,9 +638,10 @@ uint16_t Board::WriteJournal(const std::string& bytes) {
   if (code == DosOk) code = FlushFile(files_, handle);
   const uint16_t closed = CloseFile(files_, handle);
   if (code == DosOk) code = closed;
-  if (code == DosOk) code = RenameFile(files_, draft, journalPath_);
+  if (code == DosOk) code = RenameFile(files_, journalDraftPath_, journalPath_);
+  placed = files_.Exists(journalPath_);
   if (code == DosOk) code = FlushDirectoryOf(files_, journalPath_);
-  if (code != DosOk && !files_.Exists(journalPath_)) (void)DeleteFile(files_, draft);
+  if (!placed) (void)DeleteFile(files_, journalDraftPath_);
   return code;
 }
 
@@ -763,8 +775,10 @@ Status Board::SaveSettings(const Settings& settings) {
     SettingsIntent intent;
     intent.Header = EncodeSettingsHeader(settings_, key_);
     intent.Count = EncodeCountRecordSettings(settings_, count);
-    const uint16_t code = WriteJournal(EncodeSettingsIntent(intent));
-    status = code == DosOk ? ApplySettings(intent) : Status::Failed(code);
+    bool placed = false;
+    const uint16_t code = WriteJournal(EncodeSettingsIntent(intent), placed);
+    if (placed) status = ApplySettings(intent);
+    if (code != DosOk) status = Status::Failed(code);
   }
   (void)UnlockRecord(0);
   return status;

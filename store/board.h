@@ -188,7 +188,9 @@ class Board {
   // ---- The journal. Each of these runs with the count record locked. ----
   // Finishes the work that a journal left by a stopped program describes.
   Status FinishInterruptedWork(CondenseObserver& observer);
-  uint16_t WriteJournal(const std::string& bytes);  // durable under its name when 0
+  // Writes the journal under its name, durable when the answer is 0; `placed`: it
+  // has its name (perhaps not yet durably), and the work it describes must be done.
+  uint16_t WriteJournal(const std::string& bytes, bool& placed);
   uint16_t WriteJournalLayout(size_t at, const std::string& bytes);
   uint16_t RemoveJournal();
   Status CondenseLocked(CondenseObserver& observer);
@@ -203,6 +205,7 @@ class Board {
   std::string directory_;
   std::string indexPath_;
   std::string journalPath_;
+  std::string journalDraftPath_;
   std::string key_;
   RetryPolicy* policy_;
   uint16_t handle_ = 0;
