@@ -138,9 +138,11 @@ void RemoveOldAnnouncements(Desk& desk) {
   bool forward = true;
   while (n > 0 && i <= n) {
     const int16_t number = static_cast<int16_t>(i);
-    note(desk.Store.ReadIndexRecord(i, desk.CurrentRecord), "record " + std::to_string(i));
+    const Status read = desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    note(read, "record " + std::to_string(i));
     desk.CurrentRecordNumber = number;
-    if (!IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
+    // A record that could not be read is passed over, not taken for an old one.
+    if (!read.ok() || !IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
       if (forward) {
         ++i;
       } else if (i == 1) {
