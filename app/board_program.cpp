@@ -51,7 +51,7 @@ int RunBoard(const std::string& directory, const std::vector<std::string>& argum
   ScreenRetry onScreen;
   UnattendedRetry unattended(kUnattendedWaitMilliseconds);
   RetryPolicy& startPolicy = arguments.empty() ? static_cast<RetryPolicy&>(onScreen) : unattended;
-  Board store(Files(), directory, BuildScrambleKey(), startPolicy);
+  Board store(StoreFiles(), directory, BuildScrambleKey(), startPolicy);
   Session session;
   session.Arguments = arguments;
   ScreenStyle style;

@@ -13,6 +13,16 @@ if(VORN_STORE_DIR)
   endif()
 endif()
 
+# cmake --install may install a protected store: the board set-group-ID to a group
+# of its own and the store's directory closed to others (see install_protected.cmake
+# and the administrator's guide). The group must exist; installing needs root.
+option(VORN_INSTALL_PROTECTED "cmake --install makes the board set-group-ID to VORN_BOARD_GROUP, and its store" OFF)
+set(VORN_BOARD_GROUP vornbrd CACHE STRING "The group of a protected store (VORN_INSTALL_PROTECTED)")
+if(VORN_INSTALL_PROTECTED AND NOT VORN_STORE_DIR)
+  message(FATAL_ERROR "VORN_INSTALL_PROTECTED needs the store's directory fixed in the build: "
+                      "-DVORN_STORE_DIR=/var/lib/vornbrd, say")
+endif()
+
 # The usual places, with the documents under the package's name.
 set(CMAKE_INSTALL_DOCDIR "share/doc/vornwire" CACHE PATH "Documentation directory (DATAROOTDIR/doc/vornwire)")
 include(GNUInstallDirs)
@@ -58,6 +68,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS vornbrd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vornset RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
+if(VORN_INSTALL_PROTECTED)
+  install(CODE "
+    set(VORN_PROTECT_BOARD \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vornbrd\")
+    set(VORN_PROTECT_GROUP \"${VORN_BOARD_GROUP}\")
+    set(VORN_PROTECT_STORE \"\$ENV{DESTDIR}${VORN_STORE_DIR}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/install_protected.cmake\")")
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/man/vornbrd.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/man/vornset.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 list(TRANSFORM VORN_DISTRIBUTED_DOCS PREPEND ${CMAKE_SOURCE_DIR}/docs/ OUTPUT_VARIABLE VORN_DOC_FILES)

@@ -4,10 +4,12 @@
 # and changelog files, a systemd service and timer for the nightly CONDENSE and
 # the units that publish the board as a web page (all installed disabled), and a
 # login snippet that shows the current titles; its postinst makes the group
-# `vornbrd` and the store's directory.
+# `vornbrd` and the store's directory and installs the board set-group-ID to that
+# group (a protected store), through a dpkg-statoverride that upgrades keep.
 
 set(VORN_PACKAGE_NAME vornwire)
 set(VORN_PACKAGE_GROUP vornbrd)
+set(VORN_BOARD_PROGRAM /usr/bin/vornbrd)
 set(VORN_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packaging)
 
 # Files that only an installed system has: excluded from a plain cmake --install,
@@ -35,6 +37,7 @@ install(FILES ${VORN_PACKAGE_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDI
 
 # Maintainer scripts and the list of configuration files.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/postinst.in ${VORN_PACKAGE_DIR}/control/postinst @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/postrm.in ${VORN_PACKAGE_DIR}/control/postrm @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/conffiles ${VORN_PACKAGE_DIR}/control/conffiles COPYONLY)
 
 set(CPACK_PACKAGE_NAME ${VORN_PACKAGE_NAME})
@@ -50,9 +53,10 @@ hosts sharing a directory, read and post to at the same time from their\n\
 terminals. Power users approve, purge and condense announcements, export and\n\
 import them, and publish a printable news sheet.\n\
 .\n\
-This package keeps the board in /var/lib/vornbrd, shared by the group vornbrd,\n\
-shows the current titles at interactive logins, and brings a systemd timer for\n\
-the nightly clean-up.")
+This package keeps the board in /var/lib/vornbrd, which only the board program\n\
+(set-group-ID vornbrd) reads and writes, so that its users' rights mean\n\
+something; it shows the current titles at interactive logins and brings a\n\
+systemd timer for the nightly clean-up.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Files at absolute places (/etc, /lib) go into the package's tree, not the system's.
 set(CPACK_SET_DESTDIR ON)
@@ -73,7 +77,8 @@ if(VORN_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
 endif()
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VORN_PACKAGE_DIR}/control/postinst ${VORN_PACKAGE_DIR}/control/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VORN_PACKAGE_DIR}/control/postinst ${VORN_PACKAGE_DIR}/control/postrm
+    ${VORN_PACKAGE_DIR}/control/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # A package whose board would look for its store in /usr/bin is no package.

@@ -42,8 +42,18 @@ int32_t RecordsInUse(Desk& desk) {
 
 int SecondsOfDay(const ClockReading& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 
+// Without a keyboard (a login script, cron) nobody can answer the load prompt with
+// L, so once a display has read what it prints nothing of the store remains to be
+// opened: rights the program holds for the store beyond the user's own are given up
+// before anything is printed. Index records are still read through the index file,
+// which stays open.
+void GiveUpStoreRightsUnlessTheBoardMayLoad() {
+  if (!Con().KeyboardAttached()) TheHost().DropStorePrivilege();
+}
+
 void PrintAnnouncement(Desk& desk, int32_t n) {
   desk.Store.LoadAnnouncement(static_cast<int16_t>(n), desk.CurrentRecord, desk.Current);
+  GiveUpStoreRightsUnlessTheBoardMayLoad();
   WriteLine("          A special announcement from " + desk.Session.BoardTitleWithThe);
   WriteRuleLine();
   WriteLine(kIndent + desk.Current.MessageTitle);
@@ -187,12 +197,15 @@ void ShowSelectedAnnouncement(Desk& desk) {
     done = true;
   }
   if (!desk.Session.DisplayShown) {
+    GiveUpStoreRightsUnlessTheBoardMayLoad();
     Write("     Announcement #" + std::to_string(requested) + " is no longer available from " +
           desk.Session.BoardTitleWithThe);
   }
 }
 
 void ShowCurrentTitles(Desk& desk) {
+  // The titles come from the index file alone.
+  GiveUpStoreRightsUnlessTheBoardMayLoad();
   const int32_t count = RecordsInUse(desk);
   desk.Session.DisplayShown = false;
   IndexRecord record;

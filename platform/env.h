@@ -13,13 +13,17 @@ class FileSystem;
 class Host;
 
 struct Platform {
-  FileSystem* files = nullptr;
+  FileSystem* files = nullptr;       // the files a user names (F7, F8, exports, news sheets, ...)
   Console* console = nullptr;
   Host* host = nullptr;
+  FileSystem* storeFiles = nullptr;  // the store's own files; null: the same as `files`
 };
 
 Platform& Env();
 inline FileSystem& Files() { return *Env().files; }
+// The file system that a board opens its store with. Apart from Files() only where
+// the program runs with a group of its own for the store (a protected store).
+inline FileSystem& StoreFiles() { return Env().storeFiles ? *Env().storeFiles : *Env().files; }
 inline Console& Con() { return *Env().console; }
 inline Host& TheHost() { return *Env().host; }
 

@@ -11,7 +11,8 @@ class Host {
   virtual ~Host() = default;
   virtual std::string ExecutablePath() = 0;  // full path of the running program, '/' separated
   // Network identity: the file server of `directory` when it lies on a network file
-  // system, else this host's short name; and the login name of the effective user.
+  // system, else this host's short name; and the login name of the real user (the
+  // person who started the program, also when it runs with a group of its own).
   virtual std::string ServerName(const std::string& directory) = 0;
   virtual std::string LoginName() = 0;
   virtual uint32_t RandomSeed() = 0;  // from the clock
@@ -29,6 +30,11 @@ class Host {
     const size_t slash = path.rfind('/');
     return slash != std::string::npos && slash >= 1 ? path.substr(0, slash) : std::string();
   }
+  // Gives up for good the rights the program holds for its store beyond the user's
+  // own (a board installed set-group-ID): called where nothing of the store remains
+  // to be opened. Files already open stay usable. A host without such rights does
+  // nothing.
+  virtual void DropStorePrivilege() {}
 };
 
 }  // namespace vorn

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "distribution.h"
+#include "platform/env.h"
+#include "platform/group_privilege.h"
 
 namespace vorn {
 namespace {
@@ -130,6 +133,8 @@ std::string ServerFromMountInfo(const std::string& mountInfo, const std::string&
   return server.empty() ? ShortName(localHost) : server;
 }
 
+PosixHost::PosixHost() : buildStoreDirectory_(VORN_STORE_DIR) {}
+
 std::string PosixHost::ExecutablePath() {
   char buffer[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
@@ -149,7 +154,7 @@ std::string PosixHost::ServerName(const std::string& directory) {
 }
 
 std::string PosixHost::LoginName() {
-  const passwd* entry = getpwuid(geteuid());
+  const passwd* entry = getpwuid(getuid());
   return entry && entry->pw_name ? std::string(entry->pw_name) : std::string();
 }
 
@@ -170,7 +175,25 @@ std::string PosixHost::StoreDirectory() {
     current = cwd;
     free(cwd);
   }
-  return ChooseStoreDirectory(std::getenv("VORNBRD_DIR"), VORN_STORE_DIR, Host::StoreDirectory(), current);
+  const char* fromEnvironment = std::getenv("VORNBRD_DIR");
+  if (SecureRun()) {
+    // Whoever starts a set-group-ID board must not choose which files it opens with
+    // its group. (Without a fixed directory the program refuses to run at all.)
+    const std::string fixed = ChooseStoreDirectory(nullptr, buildStoreDirectory_, std::string(), std::string());
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0' && !ignoredNoted_) {
+      ignoredNoted_ = true;
+      std::fprintf(stderr, "vornbrd: VORNBRD_DIR is ignored: this board is installed set-group-ID and keeps its store in %s\n",
+                   fixed.c_str());
+    }
+    return fixed;
+  }
+  return ChooseStoreDirectory(fromEnvironment, buildStoreDirectory_, Host::StoreDirectory(), current);
+}
+
+void PosixHost::DropStorePrivilege() {
+  if (GroupPrivilege::OfProcess().DropForGood()) return;
+  std::fprintf(stderr, "vornbrd: the board's group could not be given up\n");
+  EndProgram(1);
 }
 
 uint32_t PosixHost::RandomSeed() {
@@ -181,6 +204,7 @@ uint32_t PosixHost::RandomSeed() {
 }
 
 std::optional<std::string> PosixHost::EnvironmentVariable(const std::string& name) {
+  if (SecureRun()) return std::nullopt;
   if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos)
     return std::nullopt;
   const char* value = getenv(name.c_str());
@@ -189,8 +213,9 @@ std::optional<std::string> PosixHost::EnvironmentVariable(const std::string& nam
 }
 
 std::string PosixHost::HomeDirectory() {
-  if (const char* home = getenv("HOME"); home && *home) return home;
-  const passwd* entry = getpwuid(geteuid());
+  if (!SecureRun())
+    if (const char* home = getenv("HOME"); home && *home) return home;
+  const passwd* entry = getpwuid(getuid());
   return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
 

@@ -15,7 +15,7 @@ namespace {
 using testing::ReadWholeFile;
 using testing::WriteWholeFile;
 
-class FileLayer : public testing::StoreTest {
+class FileLayer : public testing::BoardTest {
  protected:
   ReadAheadBuffer readAhead_;
   uint16_t code = 0;  // the answer of the last call

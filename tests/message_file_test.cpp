@@ -24,21 +24,23 @@ std::string Counted(const std::string& plain) { return std::string(1, static_cas
 
 std::string TextOf(const Announcement& a) { return std::string(a.MessageText.data(), static_cast<size_t>(a.TextLength)); }
 
-class MessageFiles : public testing::StoreTest {
+class MessageFiles : public testing::BoardTest {
  protected:
+  IndexRecord record_;
+  Announcement announcement_;
   void SetUp() override {
-    StoreTest::SetUp();
+    BoardTest::SetUp();
     CreateStore();
-    desk().CurrentRecord = IndexRecord{"NET/ANN", 4814, 4828, "\x07Picnic", ""};
+    record_ = IndexRecord{"NET/ANN", 4814, 4828, "\x07Picnic", ""};
   }
   // Writes message file n (and record n) from the current announcement, as a change does.
   void WriteMessageFile(int32_t n) {
-    ASSERT_TRUE(board().ChangeAnnouncement(n, desk().CurrentRecord, desk().Current).ok());
+    ASSERT_TRUE(board().ChangeAnnouncement(n, record_, announcement_).ok());
   }
-  std::string Image(const std::string& owner) { return EncodeMessageFile(desk().Current, owner, kKey); }
+  std::string Image(const std::string& owner) { return EncodeMessageFile(announcement_, owner, kKey); }
   void SetCurrent(const std::string& name, const std::string& phone, const std::string& first, const std::string& last,
                   const std::string& title, const std::string& text) {
-    Announcement& a = desk().Current;
+    Announcement& a = announcement_;
     a.FullName = name;
     a.OwnerId = "not written";
     a.Phone = phone;
@@ -49,7 +51,7 @@ class MessageFiles : public testing::StoreTest {
     a.TextLength = static_cast<int16_t>(text.size());
   }
   void ExpectNotAvailable() {
-    const Announcement& a = desk().Current;
+    const Announcement& a = announcement_;
     EXPECT_EQ(a.FullName, "");
     EXPECT_EQ(a.Phone, "");
     EXPECT_EQ(a.OwnerId, "NET/ANN");
@@ -72,7 +74,7 @@ TEST_F(MessageFiles, NamesCarryTheRecordNumberInAtLeastThreeDigits) {
 }
 
 TEST_F(MessageFiles, EmptyAnnouncementIsFifteenBytes) {
-  desk().CurrentRecord.Owner = "";
+  record_.Owner = "";
   SetCurrent("", "", "", "", "", "");
   WriteMessageFile(1);
   EXPECT_EQ(MessageBytes(1), std::string("0011") + std::string(6, '\0') + "00000");
@@ -81,9 +83,9 @@ TEST_F(MessageFiles, EmptyAnnouncementIsFifteenBytes) {
 TEST_F(MessageFiles, TheFifteenByteFileLoadsWithEveryFieldEmpty) {
   WriteWholeFile(MessageFileName(1), std::string("0011") + std::string(6, '\0') + "00000");
   SetCurrent("stale", "stale", "stale", "stale", "stale", "stale");
-  desk().Current.OwnerId = "stale";
-  desk().Store.LoadAnnouncement(1, desk().CurrentRecord, desk().Current);
-  const Announcement& a = desk().Current;
+  announcement_.OwnerId = "stale";
+  board().LoadAnnouncement(1, record_, announcement_);
+  const Announcement& a = announcement_;
   EXPECT_EQ(a.FullName, "");
   EXPECT_EQ(a.OwnerId, "");
   EXPECT_EQ(a.Phone, "");
@@ -95,7 +97,7 @@ TEST_F(MessageFiles, TheFifteenByteFileLoadsWithEveryFieldEmpty) {
 }
 
 TEST_F(MessageFiles, WorkedExampleHasHeaderLength52AndIs368BytesLong) {
-  desk().CurrentRecord.Owner = "SERVER/JANE";  // 11 characters
+  record_.Owner = "SERVER/JANE";  // 11 characters
   const std::string text(312, 't');
   SetCurrent("Jane Po", "", "3/6/1993", "3/20/1993", "Picnic", text);
   WriteMessageFile(12);
@@ -105,8 +107,8 @@ TEST_F(MessageFiles, WorkedExampleHasHeaderLength52AndIs368BytesLong) {
   EXPECT_EQ(Image("SERVER/JANE"), expected);
   EXPECT_EQ(expected.size(), 368u);
   // The caller's announcement stays plain.
-  EXPECT_EQ(TextOf(desk().Current), text);
-  EXPECT_EQ(desk().Current.FullName, "Jane Po");
+  EXPECT_EQ(TextOf(announcement_), text);
+  EXPECT_EQ(announcement_.FullName, "Jane Po");
 }
 
 TEST_F(MessageFiles, ScramblingMakesAFieldEqualToTheKeyZeroBytes) {
@@ -120,9 +122,9 @@ TEST_F(MessageFiles, WrittenAnnouncementLoadsBackWithTheRecordsOwner) {
   const std::string text = "First line\r\nSecond line \xE1\xFF\x00 end\r\n";
   SetCurrent("Jane Po", "555-0123", "3/6/1993", "3/20/1993", "Picnic", text);
   WriteMessageFile(2);
-  desk().Current = Announcement{};
-  desk().Store.LoadAnnouncement(2, desk().CurrentRecord, desk().Current);
-  const Announcement& a = desk().Current;
+  announcement_ = Announcement{};
+  board().LoadAnnouncement(2, record_, announcement_);
+  const Announcement& a = announcement_;
   EXPECT_EQ(a.FullName, "Jane Po");
   EXPECT_EQ(a.OwnerId, "NET/ANN");
   EXPECT_EQ(a.Phone, "555-0123");
@@ -144,9 +146,9 @@ TEST_F(MessageFiles, RewritingReplacesTheFileAndLeavesNothingBeside) {
   WriteMessageFile(5);
   SetCurrent("New", "", "", "", "New", "new");
   WriteMessageFile(5);
-  desk().Store.LoadAnnouncement(5, desk().CurrentRecord, desk().Current);
-  EXPECT_EQ(desk().Current.FullName, "New");
-  EXPECT_EQ(TextOf(desk().Current), "new");
+  board().LoadAnnouncement(5, record_, announcement_);
+  EXPECT_EQ(announcement_.FullName, "New");
+  EXPECT_EQ(TextOf(announcement_), "new");
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
     ++files;
@@ -156,11 +158,11 @@ TEST_F(MessageFiles, RewritingReplacesTheFileAndLeavesNothingBeside) {
 }
 
 TEST_F(MessageFiles, MissingOrUnopenableFileShowsTheRecordWithTheNotAvailableText) {
-  desk().Store.LoadAnnouncement(8, desk().CurrentRecord, desk().Current);
+  board().LoadAnnouncement(8, record_, announcement_);
   ExpectNotAvailable();
-  EXPECT_EQ(desk().Current.FirstDate.Number, 4814);
+  EXPECT_EQ(announcement_.FirstDate.Number, 4814);
   std::filesystem::create_directory(MessageFileName(9));  // opening it is refused with 5
-  desk().Store.LoadAnnouncement(9, desk().CurrentRecord, desk().Current);
+  board().LoadAnnouncement(9, record_, announcement_);
   ExpectNotAvailable();
 }
 
@@ -200,12 +202,12 @@ TEST_F(MessageFiles, DamagedFilesNeverOverrunTheTextBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteWholeFile(MessageFileName(4), c.bytes);
-    desk().Current = Announcement{};
-    desk().Store.LoadAnnouncement(4, desk().CurrentRecord, desk().Current);
+    announcement_ = Announcement{};
+    board().LoadAnnouncement(4, record_, announcement_);
     if (c.available) {
-      EXPECT_EQ(desk().Current.FullName, "Jane");
-      EXPECT_EQ(desk().Current.MessageTitle, "Picnic");
-      EXPECT_EQ(TextOf(desk().Current), c.text);
+      EXPECT_EQ(announcement_.FullName, "Jane");
+      EXPECT_EQ(announcement_.MessageTitle, "Picnic");
+      EXPECT_EQ(TextOf(announcement_), c.text);
     } else {
       ExpectNotAvailable();
     }

@@ -99,11 +99,47 @@ dpkg-deb -e "$deb" "$control"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(dpkg-deb -f "$deb" Package)" = vornwire ] || fail "package name"
 case $(dpkg-deb -f "$deb" Depends) in *libncursesw6*) ;; *) fail "Depends lacks ncurses" ;; esac
-[ "$(stat -c %a "$control/postinst")" = 755 ] || fail "postinst is not mode 755"
-grep -q 'groupadd --system vornbrd' "$control/postinst" || fail "postinst makes no group vornbrd"
-grep -q 'install -d -o root -g vornbrd -m 2775 /var/lib/vornbrd' "$control/postinst" ||
-  fail "postinst makes no set-group-ID /var/lib/vornbrd"
-sh -n "$control/postinst" || fail "postinst is no valid shell script"
+for script in postinst postrm; do
+  [ "$(stat -c %a "$control/$script")" = 755 ] || fail "$script is not mode 755"
+  sh -n "$control/$script" || fail "$script is no valid shell script"
+done
+
+# The maintainer scripts, run against stand-ins for the system's tools that note
+# each call: what they do on a fresh system and where an administrator's override
+# of the program's mode exists.
+stubs="$work/stubs"
+rm -rf "$stubs"
+mkdir -p "$stubs"
+for tool in getent groupadd install dpkg-statoverride; do
+  cat >"$stubs/$tool" <<STUB
+#!/bin/sh
+echo "$tool \$*" >>"$stubs/calls"
+case "$tool \$*" in
+  "dpkg-statoverride --list "*) [ -e "$stubs/override" ] ;;
+  "getent "*) false ;;
+esac
+STUB
+  chmod +x "$stubs/$tool"
+done
+run_script() { # script, argument...
+  rm -f "$stubs/calls"
+  PATH="$stubs:$PATH" sh "$control/$1" "${@:2}" || fail "$1 $* failed"
+  cat "$stubs/calls" 2>/dev/null || true
+}
+calls=$(run_script postinst configure)
+for call in 'groupadd --system vornbrd' 'dpkg-statoverride --update --add root vornbrd 2755 /usr/bin/vornbrd'; do
+  case $calls in *"$call"*) ;; *) fail "postinst on a fresh system does not call: $call" ;; esac
+done
+if [ ! -d /var/lib/vornbrd ]; then
+  case $calls in *'install -d -o root -g vornbrd -m 2770 /var/lib/vornbrd'*) ;;
+    *) fail "postinst makes no closed set-group-ID /var/lib/vornbrd" ;; esac
+fi
+touch "$stubs/override"
+calls=$(run_script postinst configure)
+case $calls in *"--add"*) fail "postinst replaces the administrator's own override: $calls" ;; esac
+case $(run_script postrm remove) in *"--remove"*) fail "postrm drops the override before a purge" ;; esac
+case $(run_script postrm purge) in *"dpkg-statoverride --remove /usr/bin/vornbrd"*) ;;
+  *) fail "postrm purge leaves the override of /usr/bin/vornbrd" ;; esac
 [ "$(sort "$control/conffiles")" = "$(printf '%s\n' /etc/default/vornbrd-publish /etc/profile.d/vornwire.sh)" ] ||
   fail "conffiles: $(cat "$control/conffiles")"
 sh -n "$tree/etc/profile.d/vornwire.sh" || fail "the login snippet is no valid shell script"

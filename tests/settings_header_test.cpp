@@ -20,9 +20,10 @@ using testing::ReadWholeFile;
 
 std::string Scrambled(std::string s) { return vorn::Scrambled(std::move(s), BuildScrambleKey()); }
 
-class SettingsHeader : public testing::StoreTest {
+class SettingsHeader : public testing::BoardTest {
  protected:
   std::string Record(int32_t n) const { return IndexBytes().substr(static_cast<size_t>((n + 7) * 120), 120); }
+  NeverRetry giveUp_;
   void SaveAndReload() {
     ASSERT_TRUE(board().SaveSettings(board().settings()).ok());
     Reopen();
@@ -131,7 +132,7 @@ TEST_F(SettingsHeader, SavingAgainKeepsTheCountsAndTheAnnouncements) {
 TEST_F(SettingsHeader, AFirstSaveAfterAnotherStationCreatedTheStoreEmptiesNothing) {
   // This station found no store, and so did another one, which saved first and posted.
   PosixFileSystem otherFiles;
-  Board other(otherFiles, dir_.path(), BuildScrambleKey(), retry_);
+  Board other(otherFiles, dir_.path(), BuildScrambleKey(), giveUp_);
   ASSERT_EQ(other.Open(), Status::NoStore());
   CreateStore();
   Post();
@@ -158,7 +159,7 @@ TEST_F(SettingsHeader, ARecordOfAnotherVersionIsLoadedAsItStands) {
 }
 
 TEST_F(SettingsHeader, AnIndexFileThatCannotBeCreatedIsReportedWithItsCode) {
-  Board nowhere(files_, Path("missing"), BuildScrambleKey(), retry_);
+  Board nowhere(files_, Path("missing"), BuildScrambleKey(), giveUp_);
   ASSERT_EQ(nowhere.Open(), Status::NoStore());
   EXPECT_EQ(nowhere.SaveSettings(nowhere.settings()), Status::Failed(DosFileNotFound));
   EXPECT_TRUE(nowhere.ParametersNotSet());

@@ -19,7 +19,7 @@ TEST(StoreLibraryDocument, ShowsTheExampleProgramAsItIsBuilt) {
   EXPECT_NE(document.find("```cpp\n" + source + "```"), std::string::npos);
 }
 
-class StoreLibraryExample : public testing::StoreTest {};
+class StoreLibraryExample : public testing::BoardTest {};
 
 TEST_F(StoreLibraryExample, ListsTheCurrentAnnouncementsOfAStore) {
   // The example takes today from the machine's clock.
@@ -27,7 +27,7 @@ TEST_F(StoreLibraryExample, ListsTheCurrentAnnouncementsOfAStore) {
   const std::tm* local = std::localtime(&now);
   uint16_t weekday = 0;
   DateToDayNumber(static_cast<uint16_t>(local->tm_mon + 1), static_cast<uint16_t>(local->tm_mday),
-                  static_cast<uint16_t>(local->tm_year + 1900), session_.Today.Number, weekday);
+                  static_cast<uint16_t>(local->tm_year + 1900), today_, weekday);
   CreateStore();
   Post({.Title = "Lunch on the roof", .FullName = "Ann Author"});
   Post({.Title = "Gone", .FullName = "Bob"});

@@ -176,6 +176,10 @@ PtyProgram::PtyProgram(const std::string& path, PtyOptions options)
   argv.push_back(nullptr);
   const std::string dir = options.workingDirectory;
   const bool keyboard = options.stdinFromTerminal;
+  const std::optional<RunAs> runAs = options.runAs;
+  // The terminal is the user's, as login would make it.
+  if (runAs && fchown(slave_, runAs->uid, static_cast<gid_t>(-1)) != 0)
+    ADD_FAILURE() << "chown of the terminal: " << std::strerror(errno);
 
   int pidPipe[2] = {-1, -1};  // carries the program's process id from the session leader
   if (pipe2(pidPipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -216,7 +220,7 @@ PtyProgram::PtyProgram(const std::string& path, PtyOptions options)
       dup2(in, 0);
       dup2(outPipe[1] >= 0 ? outPipe[1] : slave_, 1);
       dup2(slave_, 2);
-      if (!dir.empty() && chdir(dir.c_str()) != 0) {
+      if ((runAs && !BecomeUser(*runAs)) || (!dir.empty() && chdir(dir.c_str()) != 0)) {
         const int e = errno;
         [[maybe_unused]] const ssize_t n = write(errorPipe[1], &e, sizeof e);
         _exit(127);

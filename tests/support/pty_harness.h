@@ -20,10 +20,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "support/run_as.h"
 
 namespace vorn::testing {
 
@@ -57,6 +60,7 @@ struct PtyOptions {
   int rows = 25;
   bool captureStdout = false;                // standard output to a pipe instead of the terminal
   bool stdinFromTerminal = true;             // false: standard input is /dev/null (no keyboard)
+  std::optional<RunAs> runAs;                // another user than the test's (the test must be root)
 };
 // The environment always has TERM=xterm-256color and LC_ALL=C.UTF-8 unless `env`
 // says otherwise; NO_COLOR, LINES, COLUMNS, ESCDELAY and VORNBRD_DIR are removed.

@@ -25,7 +25,7 @@ long long NowMs() {
 
 CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingDirectory, int timeoutMs,
-                        const std::map<std::string, std::string>& env) {
+                        const std::map<std::string, std::string>& env, const RunAs* runAs) {
   CapturedRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0) return run;
@@ -60,6 +60,7 @@ CapturedRun RunCaptured(const std::string& program, const std::vector<std::strin
     dup2(errPipe[1], 2);
     close(outPipe[0]);
     close(errPipe[0]);
+    if (runAs && !BecomeUser(*runAs)) _exit(125);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);

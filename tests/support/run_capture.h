@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_as.h"
+
 namespace vorn::testing {
 
 struct CapturedRun {
@@ -16,9 +18,10 @@ struct CapturedRun {
 // `arguments` exclude the program name. The program is killed after `timeoutMs`.
 // It gets the test's environment without VORNBRD_DIR (so that a board keeps its store
 // beside itself), with `env` set on top.
+// With `runAs` the program runs as that user (the test must be root).
 CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingDirectory = "", int timeoutMs = 30000,
-                        const std::map<std::string, std::string>& env = {});
+                        const std::map<std::string, std::string>& env = {}, const RunAs* runAs = nullptr);
 
 // Copies the file at `from` to `to`, keeping it executable.
 bool CopyExecutable(const std::string& from, const std::string& to);

@@ -1,6 +1,8 @@
-// A store in a fresh temporary directory for one test: real files, a fake console,
-// an open Board and a desk around it, built anew for every test. Today is Saturday
-// 12/12/2026, 9:00, with the schedule of the first-run settings.
+// Stores in fresh temporary directories for one test each. BoardTest: real files
+// reached only through the store library, with no console and no session; a failed
+// call gives up at once. StoreTest: the same with a fake console, a session and a
+// desk around the board, whose failed calls retry as the full-screen program's do.
+// Today is Saturday 12/12/2026, 9:00, with the schedule of the first-run settings.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -48,21 +50,17 @@ class WatchedConsole : public FakeConsole {
   }
 };
 
-class StoreTest : public ::testing::Test {
+class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   // The store is reached through `files` from now on (a file system that fails
   // chosen calls, say): the board is opened anew on it.
-  void UseFiles(FileSystem& files);
+  virtual void UseFiles(FileSystem& files);
   // Opens the store again, as the next program to start would: settings and counts
   // as they are on disk.
   void Reopen() { OpenBoard(*storeFiles_); }
-  // Forgets everything as a new program does: a new session and screen style, and a
-  // board for the store in `directory` on the program's file system, not yet opened
-  // (start-up opens it).
-  void StartAfresh(const std::string& directory);
   // The store in `directory` from now on, opened (not yet saved when new).
   void UseDirectory(const std::string& directory);
 
@@ -84,22 +82,49 @@ class StoreTest : public ::testing::Test {
 
   Board& board() { return *board_; }
   const Board& board() const { return *board_; }
-  Desk& desk() { return *desk_; }
-  const Desk& desk() const { return *desk_; }
 
   TempDir dir_;
   PosixFileSystem files_;
+  DayNumber today_ = 0;
+
+  // For the desk-level fixture: the policy boards are opened with, and what follows
+  // the opening of a board and an append.
+  virtual RetryPolicy& Policy() { return neverRetry_; }
+  virtual void BoardOpened() {}
+  virtual void Posted(int16_t /*n*/, const IndexRecord& /*record*/, const Announcement& /*a*/) {}
+  void OpenBoard(FileSystem& files, bool open = true);
+  std::string directory_;
+  FileSystem* storeFiles_ = nullptr;
+
+ private:
+  NeverRetry neverRetry_;
+  std::unique_ptr<Board> board_;
+};
+
+class StoreTest : public BoardTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void UseFiles(FileSystem& files) override;
+  // Forgets everything as a new program does: a new session and screen style, and a
+  // board for the store in `directory` on the program's file system, not yet opened
+  // (start-up opens it).
+  void StartAfresh(const std::string& directory);
+
+  Desk& desk() { return *desk_; }
+  const Desk& desk() const { return *desk_; }
+
   WatchedConsole console_;
   ScreenRetry retry_;
   Session session_;
   ScreenStyle style_;
 
  private:
-  void OpenBoard(FileSystem& files, bool open = true);
+  RetryPolicy& Policy() override { return retry_; }
+  void BoardOpened() override;
+  void Posted(int16_t n, const IndexRecord& record, const Announcement& a) override;
   Platform saved_;
-  FileSystem* storeFiles_ = nullptr;
-  std::string directory_;
-  std::unique_ptr<Board> board_;
   std::unique_ptr<Desk> desk_;
 };
 
