@@ -22,6 +22,7 @@
 #include "platform/faulty_files.h"
 #include "store/message_file.h"
 #include "support/editor_harness.h"
+#include "support/fake_host.h"
 #include "support/management_fixture.h"
 #include "support/run_capture.h"
 
@@ -50,6 +51,7 @@ class DamagedStore : public testing::ManagementTest {
   void SetUp() override {
     ManagementTest::SetUp();
     Env().files = &userFiles_;
+    Env().host = &host_;
   }
   size_t IndexRecords() const { return (IndexBytes().size() - 960) / 120; }
   // Notes 1 to 5: note 2 removed, note 4 ended yesterday.
@@ -67,6 +69,7 @@ class DamagedStore : public testing::ManagementTest {
 
   testing::TempDir user_;
   FilesWithCurrentDirectory userFiles_{files_, user_.path()};
+  testing::FakeHost host_;
 };
 
 TEST_F(DamagedStore, EveryCommandTrustsTheCountOnlyAsFarAsTheIndexFileAndNeverGrowsIt) {
