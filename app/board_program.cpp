@@ -53,7 +53,7 @@ int RunBoard(const std::string& directory, const std::vector<std::string>& argum
   // With a keyword the program first runs where nobody may watch (a login script,
   // cron): a record that another station holds is waited for without the keyboard.
   ScreenRetry onScreen;
-  UnattendedRetry unattended;
+  UnattendedRetry unattended(kUnattendedWaitMilliseconds);
   RetryPolicy& startPolicy = arguments.empty() ? static_cast<RetryPolicy&>(onScreen) : unattended;
   Board store(StoreFiles(), directory, BuildScrambleKey(), startPolicy);
   Session session;
@@ -66,6 +66,11 @@ int RunBoard(const std::string& directory, const std::vector<std::string>& argum
 
   if (!session.Arguments.empty()) RunCommandLine(desk);
   else session.Interactive = true;
+  // A run that nobody watched tells what went wrong, and ends with a code that says so.
+  if (!session.Problems.empty()) {
+    ReportProblems(session.Problems);
+    return session.ProblemCode;
+  }
 
   if (session.Interactive) {
     store.SetRetryPolicy(onScreen);

@@ -26,7 +26,10 @@ bool ScreenRetry::TryAgain(char letter, uint16_t code) {
 }
 
 bool UnattendedRetry::TryAgain(char, uint16_t) {
-  if (limit_ > 0 && waited_ >= limit_) return false;
+  if (limit_ > 0 && waited_ >= limit_) {
+    gaveUp_ = true;
+    return false;
+  }
   Con().Delay(kRetryPauseMilliseconds);
   waited_ += kRetryPauseMilliseconds;
   return true;

@@ -8,6 +8,9 @@
 namespace vorn {
 
 inline constexpr int kRetryPauseMilliseconds = 10;
+// How long, in all, a run without a keyboard (a login script, cron) waits for
+// records that other stations hold locked before it gives up: five minutes.
+inline constexpr long long kUnattendedWaitMilliseconds = 5 * 60 * 1000;
 
 // The full-screen program's retry step: takes a waiting key (one byte of it: a key
 // without a character gives its 0 here and its scan code at the next failure),
@@ -27,10 +30,13 @@ class UnattendedRetry : public RetryPolicy {
   explicit UnattendedRetry(long long limitMilliseconds = 0) : limit_(limitMilliseconds) {}
   bool TryAgain(char letter, uint16_t code) override;
   long long WaitedMilliseconds() const { return waited_; }
+  // The limit was reached: every call that fails from now on is given up at once.
+  bool GaveUp() const { return gaveUp_; }
 
  private:
   long long limit_;
   long long waited_ = 0;
+  bool gaveUp_ = false;
 };
 
 }  // namespace vorn

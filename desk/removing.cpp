@@ -45,7 +45,7 @@ void RemoveAnnouncements(Desk& desk) {
         record.FirstDay = desk.Current.FirstDate.Number;
         record.LastDay = desk.Current.LastDate.Number;
         record.Title = desk.Current.MessageTitle;  // the removed mark goes in front of it
-        if (desk.Store.MarkRemoved(i, record).ok()) {
+        if (desk.Store.MarkRemoved(i, desk.CurrentRecord, record).ok()) {
           MoveOnAfterUpdate(walk);
           Con().Delay(1500);
         } else {

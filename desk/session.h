@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/calendar.h"
@@ -24,6 +25,16 @@ struct Session {
   bool DisplayShown = false;           // a login display printed something
   bool ApprovalNeeded = false;         // announcements wait for this power user's approval
   int32_t LoadPromptSeconds = 20;
+  // What went wrong in a run that nobody watches (the unattended clean-up): one line
+  // each for standard error, with the system's reason, and the old error code of the
+  // first, which becomes the program's exit code.
+  std::vector<std::string> Problems;
+  uint16_t ProblemCode = 0;
 };
+
+inline void NoteProblem(Session& session, uint16_t code, std::string line) {
+  if (session.ProblemCode == 0) session.ProblemCode = code != 0 ? code : 1;
+  session.Problems.push_back(std::move(line));
+}
 
 }  // namespace vorn

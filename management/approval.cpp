@@ -50,15 +50,17 @@ void ApproveRecord(Desk& desk, int16_t i) {
 }
 
 // Marks record i removed, with the owner and title of the loaded announcement.
-// False when nothing was written (the count record could not be locked or read).
-bool MarkRemoved(Desk& desk, int16_t i) {
+// Not ok when nothing was written (the count record could not be locked or read,
+// or the record is no longer the one that was read).
+Status MarkRemoved(Desk& desk, int16_t i) {
   IndexRecord record = desk.CurrentRecord;
   record.Owner = desk.Current.OwnerId.substr(0, kOwnerCapacity);
   record.Title = desk.Current.MessageTitle;  // the removed mark goes in front of it
-  if (!desk.Store.MarkRemoved(i, record).ok()) return false;
+  const Status status = desk.Store.MarkRemoved(i, desk.CurrentRecord, record);
+  if (!status.ok()) return status;
   record.Title = MarkTitle(RemovedMark, record.Title);
   desk.CurrentRecord = record;
-  return true;
+  return status;
 }
 
 std::string RemovedLine(int16_t i, const IndexRecord& record) {
@@ -124,16 +126,23 @@ void RemoveOldAnnouncements(Desk& desk) {
   // Without a store there is nothing to remove (and no index file to read).
   if (desk.Store.ParametersNotSet()) return;
 
+  // Nobody watches the unattended run: what cannot be read is noted for its report.
+  const auto note = [&](const Status& status, const std::string& what) {
+    if (!status.ok() && !desk.Session.Interactive)
+      NoteProblem(desk.Session, status.code, "cannot read " + what + ": " + desk.Store.ErrorText(status.code));
+  };
   StoreCounts counts;
-  (void)desk.Store.ReadCounts(counts);
+  note(desk.Store.ReadCounts(counts), "the count record");
   const int32_t n = counts.Records;
   int32_t i = 1;
   bool forward = true;
   while (n > 0 && i <= n) {
     const int16_t number = static_cast<int16_t>(i);
-    (void)desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    const Status read = desk.Store.ReadIndexRecord(i, desk.CurrentRecord);
+    note(read, "record " + std::to_string(i));
     desk.CurrentRecordNumber = number;
-    if (!IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
+    // A record that could not be read is passed over, not taken for an old one.
+    if (!read.ok() || !IsOld(desk.CurrentRecord, desk.Session.Today.Number)) {
       if (forward) {
         ++i;
       } else if (i == 1) {
@@ -173,7 +182,7 @@ void RemoveOldAnnouncements(Desk& desk) {
         if (i > 1) --i;
         break;
       case WalkKey::Remove:
-        if (MarkRemoved(desk, number)) {
+        if (const Status status = MarkRemoved(desk, number); status.ok()) {
           if (plain) {
             Con().PlainWrite(RemovedLine(number, desk.CurrentRecord) + "\n");
           } else {
@@ -181,6 +190,12 @@ void RemoveOldAnnouncements(Desk& desk) {
             WriteAt(10, 22, "Record removed");
             Con().Delay(1000);
           }
+        } else if (!desk.Session.Interactive && status.outcome != Outcome::Changed) {
+          // Nobody watches: the run reports it at its end. A record that another
+          // station removed or moved meanwhile is no fault.
+          NoteProblem(desk.Session, status.code,
+                      "record " + std::to_string(number) + " was not marked removed: " +
+                          desk.Store.ErrorText(status.code));
         }
         forward = true;
         ++i;

@@ -7,6 +7,7 @@
 #include "desk/desk.h"
 #include "management/approval.h"
 #include "platform/console.h"
+#include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -51,10 +52,12 @@ std::string RecordNumber(int32_t j) {
 
 // Shows the condense record by record, pausing so that a person can read each line.
 // The pauses are skipped where nobody reads the lines (the unattended run without a
-// terminal), where they would only keep the count record locked.
+// terminal), where they would only keep the count record locked. In a run that
+// nobody watches, every failure is also noted with the system's reason, for
+// standard error and the exit code.
 class ProgressLines : public CondenseObserver {
  public:
-  explicit ProgressLines(bool plain) : plain_(plain) {}
+  ProgressLines(bool plain, Session& session) : plain_(plain), session_(session) {}
   void Dropping(int32_t from, const IndexRecord& record) override {
     ShowProgress(plain_, 61, RecordNumber(from) + ": " + record.Title + " by " + record.Owner + " deleted");
     Pause(1500);
@@ -64,9 +67,26 @@ class ProgressLines : public CondenseObserver {
                  RecordNumber(from) + ": " + record.Title + " by " + record.Owner + " => " + std::to_string(to));
     Pause(500);
   }
-  void FileFailed(const std::string& from, const std::string& to, uint16_t) override {
-    const std::string line = to.empty() ? "Cannot find file " + from + " to delete."
-                                        : "Cannot find file " + from + " to rename to " + to;
+  void FileFailed(const std::string& from, const std::string& to, uint16_t code, const std::string& reason) override {
+    ShowReport(to.empty() ? "Cannot find file " + from + " to delete."
+                          : "Cannot find file " + from + " to rename to " + to);
+    // A file that was not there costs nothing: its record goes on without it.
+    if (code != DosFileNotFound)
+      Note(code, to.empty() ? "cannot delete " + from + ": " + reason
+                            : "cannot rename " + from + " to " + to + ": " + reason);
+  }
+  void StepFailed(const std::string& what, uint16_t code, const std::string& reason) override {
+    const std::string line = what + ": " + reason;
+    if (!plain_) ShowReport(line.substr(0, 71));
+    Note(code, line);
+  }
+  bool Noted() const { return noted_; }
+
+ private:
+  void Pause(int milliseconds) {
+    if (!plain_) Con().Delay(milliseconds);
+  }
+  void ShowReport(const std::string& line) {
     if (plain_) {
       Con().PlainWrite(line + "\n");
       return;
@@ -74,12 +94,13 @@ class ProgressLines : public CondenseObserver {
     Con().GotoXY(6, 14);
     WriteGlyphs(line);
   }
-
- private:
-  void Pause(int milliseconds) {
-    if (!plain_) Con().Delay(milliseconds);
+  void Note(uint16_t code, const std::string& line) {
+    noted_ = true;
+    if (!session_.Interactive) NoteProblem(session_, code, line);
   }
   bool plain_;
+  Session& session_;
+  bool noted_ = false;
 };
 
 }  // namespace
@@ -94,8 +115,14 @@ void CondenseStore(Desk& desk) {
     Con().GotoXY(10, 22);
     Con().Write("Do not interrupt until finished.");
   }
-  ProgressLines progress(!drawn);
-  (void)desk.Store.Condense(progress);
+  ProgressLines progress(!drawn, desk.Session);
+  const Status status = desk.Store.Condense(progress);
+  if (!status.ok() && !progress.Noted() && !desk.Session.Interactive) {
+    const std::string reason = desk.Store.ErrorText(status.code);
+    NoteProblem(desk.Session, status.code,
+                status.outcome == Outcome::GaveUp ? "the store was not condensed: gave up waiting: " + reason
+                                                  : "the store was not condensed: " + reason);
+  }
   if (drawn) ClearHelpBox(desk.Style);
 }
 

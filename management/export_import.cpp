@@ -17,7 +17,6 @@
 #include "platform/dos_errors.h"
 #include "platform/env.h"
 #include "platform/files.h"
-#include "platform/utf8_to_cp437.h"
 #include "store/file_layer.h"
 #include "store/index_record.h"
 #include "store/message_file.h"
@@ -26,8 +25,6 @@ namespace vorn {
 namespace {
 
 constexpr int16_t kFileNameLength = 30;
-constexpr size_t kLineCapacity = 255;     // lines 1 to 6 of an entry
-constexpr size_t kSeparatorLength = sizeof kExportSeparator - 1;
 constexpr int kExportShowMilliseconds = 1000;
 constexpr int kImportShowMilliseconds = 2000;
 constexpr int kNoticeMilliseconds = 2000;
@@ -128,174 +125,7 @@ void ShowExportProgress(int32_t i, const IndexRecord& record) {
   WriteAt(6, 14, line);
 }
 
-// ---- Import ----
-
-// Reads the whole import file into a buffer of its own before the first entry, so
-// that loading or writing announcements between entries cannot disturb it, and takes
-// it as text: a UTF-8 file as code page 437, every line end as CR LF (TextToCp437).
-// Ctrl+Z ends the file wherever it stands; a read error ends the program.
-class ImportReader {
- public:
-  ImportReader(uint16_t handle, const std::string& name) {
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-      uint16_t done = 0;
-      const uint16_t code = ReadBlock(Files(), handle, buffer.data(), static_cast<uint16_t>(buffer.size()), done);
-      if (code != DosOk) {
-        (void)CloseFile(Files(), handle);
-        FatalDosError(code, "reading " + name);
-      }
-      const std::string_view block(buffer.data(), done);
-      const size_t end = block.find(kCtrlZ);
-      bytes.append(block.substr(0, end));
-      if (done == 0 || end != std::string_view::npos) break;
-    }
-    text_ = TextToCp437(bytes);
-  }
-
-  // The next byte without taking it; -1 at the end of the file.
-  int Peek() const { return position_ < text_.size() ? static_cast<uint8_t>(text_[position_]) : -1; }
-  int Take() {
-    const int c = Peek();
-    if (c >= 0) ++position_;
-    return c;
-  }
-  bool AtEnd() const { return Peek() < 0; }
-
-  // One line: up to CR LF, a lone LF or a lone CR. The first `capacity` characters
-  // are kept; the rest of a longer line is skipped.
-  std::string Line(size_t capacity) {
-    std::string line;
-    for (int c = Take(); c >= 0; c = Take()) {
-      if (c == '\n') break;
-      if (c == '\r') {
-        if (Peek() == '\n') Take();
-        break;
-      }
-      if (line.size() < capacity) line.push_back(static_cast<char>(c));
-    }
-    return line;
-  }
-
- private:
-  std::string text_;
-  size_t position_ = 0;
-};
-
-// Reads the text of an entry into the current announcement. The text ends at the
-// separator, a line that begins with 44 hyphens at the start of the text or after a
-// line feed; the rest of that line is skipped. A shorter run of hyphens is text, so
-// that lines such as "- item" come back as they were exported.
-//
-// The text keeps at most the editor's capacity (4000 bytes), well inside the room
-// of the message text: the bytes after that, up to the separator, are skipped.
-// Without a separator the text runs to the end of the file.
-void ReadEntryText(ImportReader& in, Announcement& a) {
-  const size_t capacity = static_cast<size_t>(EditorSettings{}.TextCapacity);
-  size_t length = 0;
-  auto keep = [&](char c) {
-    if (length < capacity) a.MessageText[length++] = c;
-  };
-  bool lineStart = true;
-  for (;;) {
-    if (lineStart) {
-      size_t hyphens = 0;
-      while (hyphens < kSeparatorLength && in.Peek() == '-') {
-        in.Take();
-        ++hyphens;
-      }
-      if (hyphens == kSeparatorLength) {
-        in.Line(0);
-        break;
-      }
-      for (size_t i = 0; i < hyphens; ++i) keep('-');
-    }
-    const int c = in.Take();
-    if (c < 0) break;
-    keep(static_cast<char>(c));
-    lineStart = c == '\n';
-  }
-  a.TextLength = static_cast<int16_t>(length);
-}
-
-// Status marks and the other characters up to 08h that hide a title: an imported
-// announcement is stored approved, so none of them may lead its title.
-std::string TitleWithoutLeadingMarks(const std::string& title) {
-  size_t from = 0;
-  while (from < title.size() && static_cast<uint8_t>(title[from]) <= static_cast<uint8_t>(RemovedMark)) ++from;
-  return title.substr(from);
-}
-
-// Reads one entry into the current announcement and builds its index record.
-void ReadEntry(ImportReader& in, Announcement& a, IndexRecord& record) {
-  a.FullName = in.Line(kLineCapacity);
-  a.OwnerId = in.Line(kLineCapacity);
-  a.Phone = in.Line(kLineCapacity);
-  a.FirstDayText = in.Line(kLineCapacity);
-  a.LastDayText = in.Line(kLineCapacity);
-  a.MessageTitle = TitleWithoutLeadingMarks(in.Line(kLineCapacity));
-  ReadEntryText(in, a);
-
-  record = IndexRecord{};
-  record.Owner = a.OwnerId.substr(0, kOwnerCapacity);
-  record.FirstDay = DayFromDateLine(a.FirstDayText);
-  record.LastDay = DayFromDateLine(a.LastDayText);
-  record.Title = a.MessageTitle.substr(0, kTitleCapacity);
-  a.FirstDate = DayNumberToParts(record.FirstDay);
-  a.LastDate = DayNumberToParts(record.LastDay);
-}
-
-bool IsBlank(const char* bytes, size_t count) {
-  return std::all_of(bytes, bytes + count, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-}
-bool IsBlank(const std::string& s) { return IsBlank(s.data(), s.size()); }
-
-// An entry of nothing but blanks and line ends. At the end of the file it is only
-// blank lines after the last separator, such as an editor leaves, and it makes no
-// announcement.
-bool EntryIsBlank(const Announcement& a) {
-  return IsBlank(a.FullName) && IsBlank(a.OwnerId) && IsBlank(a.Phone) && IsBlank(a.FirstDayText) &&
-         IsBlank(a.LastDayText) && IsBlank(a.MessageTitle) &&
-         IsBlank(a.MessageText.data(), static_cast<size_t>(a.TextLength));
-}
-
-// A part of a date line as a whole number: leading and trailing blanks are
-// skipped; anything else that is not a digit, or a value above 65535, gives none.
-bool WholeNumber(const std::string& part, uint16_t& value) {
-  size_t from = part.find_first_not_of(' ');
-  if (from == std::string::npos) return false;
-  const size_t to = part.find_last_not_of(' ') + 1;
-  uint32_t number = 0;
-  for (size_t i = from; i < to; ++i) {
-    if (part[i] < '0' || part[i] > '9') return false;
-    number = number * 10 + static_cast<uint32_t>(part[i] - '0');
-    if (number > 0xFFFF) return false;
-  }
-  value = static_cast<uint16_t>(number);
-  return true;
-}
-
 }  // namespace
-
-// Month, day and year are the whole numbers before the first slash, between the
-// two and after the second. A part that is missing or not a whole number gives 0,
-// and so does a year that is not one, so the entry gets no date (day number 0)
-// rather than one left over from another entry. A two-digit year is read by the
-// calendar's rule, 80-99 as 1980-1999 and 00-79 as 2000-2079, like every other
-// date of the program (adding 1900 would put 05 before the calendar's first day).
-DayNumber DayFromDateLine(const std::string& line) {
-  const size_t first = line.find('/');
-  const size_t second = first == std::string::npos ? std::string::npos : line.find('/', first + 1);
-  uint16_t month = 0, day = 0, year = 0;
-  if (first == std::string::npos || !WholeNumber(line.substr(0, first), month)) month = 0;
-  if (second == std::string::npos || !WholeNumber(line.substr(first + 1, second - first - 1), day)) day = 0;
-  if (second == std::string::npos || !WholeNumber(line.substr(second + 1), year)) return 0;
-  DayNumber number = 0;
-  uint16_t weekday = 0;
-  DateToDayNumber(month, day, year, number, weekday);
-  return number;
-}
 
 void ExportImportMenu(Desk& desk) {
   ClearAllBoxes(desk);
@@ -411,11 +241,25 @@ void ReadImportFile(Desk& desk, const std::string& name) {
     ShowNotice(desk, "The file " + name + " could not be found or opened.", kNoticeMilliseconds);
     return;
   }
-  ImportReader in(handle, name);
-  while (!in.AtEnd()) {
-    IndexRecord record;
-    ReadEntry(in, desk.Current, record);
-    if (in.AtEnd() && EntryIsBlank(desk.Current)) break;
+  // The whole file is read before the first entry, so that loading or writing
+  // announcements between entries cannot disturb it; a read error ends the program.
+  std::string bytes;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    uint16_t done = 0;
+    const uint16_t code = ReadBlock(Files(), handle, buffer.data(), static_cast<uint16_t>(buffer.size()), done);
+    if (code != DosOk) {
+      (void)CloseFile(Files(), handle);
+      FatalDosError(code, "reading " + name);
+    }
+    const std::string_view block(buffer.data(), done);
+    bytes.append(block);
+    // Nothing after a Ctrl+Z counts, and nothing is read after it.
+    if (done == 0 || block.find(kCtrlZ) != std::string_view::npos) break;
+  }
+  TextFileReader in(bytes, static_cast<size_t>(EditorSettings{}.TextCapacity));
+  IndexRecord record;
+  while (in.Next(desk.Current, record)) {
     desk.CurrentRecord = record;
     int32_t number = 0;
     const Status status = desk.Store.AppendAnnouncement(record, desk.Current, number);

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "desk/desk.h"
+#include "management/text_file_reader.h"
 #include "store/calendar.h"
 
 namespace vorn {
-
-inline constexpr char kExportSeparator[] = "--------------------------------------------";  // 44 hyphens
 
 // Line E of the management menu: asks whether to export or import.
 void ExportImportMenu(Desk& desk);
@@ -29,8 +28,5 @@ void ReadImportFile(Desk& desk, const std::string& name);
 // a second; ESC stops after the record shown. False, with a message in the help
 // box, when the file cannot be created or is one of the store's own.
 bool WriteExportFile(Desk& desk, const std::string& name, DayNumber cutoff);
-
-// The day number of a date line of the file, month/day/year.
-DayNumber DayFromDateLine(const std::string& line);
 
 }  // namespace vorn

@@ -30,6 +30,7 @@ constexpr size_t kHeadingWidth = 67;             // the date follows from column
 constexpr size_t kWrapWidth = 70;                // a text line longer than this is cut
 constexpr int kNewPageBeforeAnnouncement = 50;   // line count at which an announcement starts a page
 constexpr int kNewPageWithinAnnouncement = 55;
+constexpr int kNotAFileMilliseconds = 2000;      // the notice of a name that is no file
 constexpr int kLinesAfterContinuedHeader = 3;
 
 constexpr int kProgressColumn = 6;
@@ -197,6 +198,21 @@ void RefuseStoreFile(const Desk& desk) {
   ClearHelpBox(desk.Style);
 }
 
+// A name that leads to a pipe, a device or a directory is no place for a sheet; the
+// sheet's own failure to create its file would end the program.
+bool NamesSomethingElseThanAFile(const std::string& name) {
+  FileIdentity identity;
+  return Files().Identify(name, identity) == DosOk && !identity.Regular;
+}
+
+void RefuseNotAFile(const Desk& desk, const std::string& name) {
+  ClearHelpBox(desk.Style);
+  Con().GotoXY(10, 23);
+  Con().Write("The file " + name + " could not be created.");
+  Con().Delay(kNotAFileMilliseconds);
+  ClearHelpBox(desk.Style);
+}
+
 // Asks for the file name, the date and the version. False when the user left with ESC.
 bool AskForSheet(Desk& desk, SheetRequest& request) {
   request.fileName = ProposedNewsSheetName();
@@ -216,6 +232,11 @@ bool AskForSheet(Desk& desk, SheetRequest& request) {
       if (result == ResultPrevious || request.fileName.empty()) continue;
       if (desk.Store.IsOwnFile(request.fileName)) {
         RefuseStoreFile(desk);
+        ShowFieldHelp(desk.Style);
+        continue;
+      }
+      if (NamesSomethingElseThanAFile(request.fileName)) {
+        RefuseNotAFile(desk, request.fileName);
         ShowFieldHelp(desk.Style);
         continue;
       }

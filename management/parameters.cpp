@@ -196,10 +196,13 @@ bool AskToSave(const ScreenStyle& style) {
 
 void SaveSettings(Desk& desk, const Settings& w) {
   ClearHelpBox(desk.Style);
+  const bool creating = desk.Store.ParametersNotSet();
   const Status status = desk.Store.SaveSettings(w);
-  // A store that cannot be created (no right to create files there, a full disk)
-  // ends the program, as a failure on the program's own files does.
-  if (status.outcome == Outcome::Failed) FatalDosError(status.code, "creating " + desk.Store.IndexPath());
+  // A store that cannot be created, or a save whose journal cannot be written (no
+  // right to create files there, a full disk), ends the program, as a failure on
+  // the program's own files does.
+  if (status.outcome == Outcome::Failed)
+    FatalDosError(status.code, (creating ? "creating " : "saving the settings in ") + desk.Store.IndexPath());
   WriteAt(10, 22, "Values recorded & announcements kept ... ");
   Con().Delay(1500);
   ClearHelpBox(desk.Style);

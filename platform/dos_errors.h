@@ -1,6 +1,7 @@
 // The error codes of the old file services, which the whole program speaks.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -23,5 +24,11 @@ enum DosError : uint16_t {
   DosDiskFull = 39,
   DosFileExists = 80,
 };
+
+// The system's words for what usually stands behind an old code ("Permission
+// denied" for 5, "No space left on device" for 39), for reports to a person. A file
+// system that knows the real cause of its last failure says it better
+// (FileSystem::ErrorText).
+std::string DosErrorText(uint16_t code);
 
 }  // namespace vorn

@@ -32,6 +32,13 @@ void FatalDosError(uint16_t dosError, std::string_view what) {
   std::exit(dosError);
 }
 
+void ReportProblems(const std::vector<std::string>& problems) {
+  if (Env().console) Con().Shutdown();
+  std::fflush(stdout);
+  for (const std::string& line : problems) std::fprintf(stderr, "vornwire: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 CriticalSection::CriticalSection() { ++gSectionDepth; }
 
 CriticalSection::~CriticalSection() {

@@ -2,7 +2,9 @@
 // installs the real services; tests install fakes.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -32,6 +34,11 @@ inline Host& TheHost() { return *Env().host; }
 // line naming the DOS error code goes to standard error, and the program exits with
 // that code.
 [[noreturn]] void FatalDosError(uint16_t dosError, std::string_view what);
+
+// Reports what went wrong to the person who reads the program's errors: the
+// terminal is given back, and each line goes to standard error after the program's
+// name. The program goes on; its caller chooses the exit code.
+void ReportProblems(const std::vector<std::string>& problems);
 
 // Store updates that must not be cut short (an append, a removal, a settings save,
 // a condense) run inside a CriticalSection. A request to end the program (SIGTERM,

@@ -18,6 +18,7 @@ int FaultyFiles::Calls(FileCall kind) const {
 
 uint16_t FaultyFiles::Fail(FileCall kind) {
   ++calls_[kind];
+  history_.push_back(kind);
   uint16_t code = 0;
   for (Fault& f : faults_) {
     if (f.kind != FileCall::Any && f.kind != kind) continue;
@@ -30,6 +31,7 @@ uint16_t FaultyFiles::Fail(FileCall kind) {
     if (code == 0) code = f.code;  // the first fault due gives the code
   }
   if (code != 0) ++failures_;
+  injected_ = code;
   return code;
 }
 

@@ -26,6 +26,8 @@ class FaultyFiles : public FileSystem {
   void ClearFaults() { faults_.clear(); }
   int Calls(FileCall kind) const;  // calls of that kind so far, failed ones included
   int Failures() const { return failures_; }
+  // The kind of every call so far, in order (failed ones included).
+  const std::vector<FileCall>& History() const { return history_; }
 
   uint16_t Open(const std::string& path, uint8_t mode, uint16_t& handle) override;
   uint16_t Create(const std::string& path, uint16_t& handle) override;
@@ -47,6 +49,11 @@ class FaultyFiles : public FileSystem {
     return inner_.CanonicalPath(path, canonical);
   }
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
+  // A failure made here has the usual words for its code; a real one the inner
+  // file system's.
+  std::string ErrorText(uint16_t code) override {
+    return code == injected_ ? DosErrorText(code) : inner_.ErrorText(code);
+  }
   uint16_t SyncDirectory(const std::string& directory) override { return inner_.SyncDirectory(directory); }
   bool Executable(const std::string& path) override { return inner_.Executable(path); }
   uint16_t MakeExecutable(const std::string& path) override { return inner_.MakeExecutable(path); }
@@ -72,7 +79,9 @@ class FaultyFiles : public FileSystem {
   FileSystem& inner_;
   std::vector<Fault> faults_;
   std::map<FileCall, int> calls_;
+  std::vector<FileCall> history_;
   int failures_ = 0;
+  uint16_t injected_ = 0;  // the code of the last failure made here, 0 after a call passed on
 };
 
 }  // namespace vorn

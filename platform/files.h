@@ -9,6 +9,11 @@
 
 namespace vorn {
 
+// Only regular files are opened or created: a name that leads to a pipe, a device,
+// a socket or a directory is refused with 5 (access denied) without waiting, so
+// that a named pipe put in place of a message file or chosen as an export cannot
+// block the program.
+//
 // Access in bits 0-2 of an open mode: 0 read, 1 write, 2 read/write. Sharing bits
 // are accepted and ignored: every open lets others read and write, and integrity
 // rests on the byte-range locks.
@@ -77,6 +82,10 @@ class FileSystem {
     return DosFunctionNotSupported;
   }
   virtual bool Exists(const std::string& path) = 0;
+  // The system's words for `code` when the last call that failed answered it (for
+  // example "Permission denied" or "No space left on device"); otherwise the usual
+  // words for that code.
+  virtual std::string ErrorText(uint16_t code) { return DosErrorText(code); }
   // Whether a file is a program that may be run, and making it one (as far as it may
   // be read). A file system without such a mark answers false and 0.
   virtual bool Executable(const std::string& /*path*/) { return false; }

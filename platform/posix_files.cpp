@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos_errors.h"
 
@@ -18,8 +19,31 @@ namespace {
 
 enum class Op { Open, Read, Write, Lock, Seek, Other };
 
-// The old error code for an errno of the host.
+// The cause of the last failure, for ErrorText: the errno behind the old code, or
+// words of our own where no errno stands behind it.
+struct LastFailure {
+  uint16_t code = 0;
+  int err = 0;
+  const char* text = nullptr;
+};
+thread_local LastFailure gLastFailure;
+
+uint16_t MapErrorCode(int err, Op op);
+
+// The old error code for an errno of the host, noted as the last failure.
 uint16_t MapError(int err, Op op) {
+  const uint16_t code = MapErrorCode(err, op);
+  gLastFailure = LastFailure{code, err, nullptr};
+  return code;
+}
+
+// A name that leads to something other than a regular file.
+uint16_t NotRegularFile() {
+  gLastFailure = LastFailure{DosAccessDenied, 0, "Not a regular file"};
+  return DosAccessDenied;
+}
+
+uint16_t MapErrorCode(int err, Op op) {
   switch (err) {
     case ENOENT: return DosFileNotFound;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DosPathNotFound;
@@ -47,6 +71,12 @@ uint16_t MapError(int err, Op op) {
 }
 
 bool BadName(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// Whether `path` names a regular file or nothing yet (links followed).
+bool RegularOrAbsent(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
 
 bool Overlaps(int64_t aStart, int64_t aEnd, int64_t bStart, int64_t bEnd) { return aStart < bEnd && bStart < aEnd; }
 
@@ -100,10 +130,14 @@ uint16_t PosixFileSystem::Adopt(int fd, int accessMode, uint16_t& handle) {
     close(fd);
     return MapError(err, Op::Open);
   }
-  if (S_ISDIR(st.st_mode)) {
+  // Opened without waiting (a pipe or a device could block an ordinary open), and
+  // kept only when it is a regular file; then its transfers may wait again.
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
-    return DosAccessDenied;
+    return NotRegularFile();
   }
+  if (const int flags = fcntl(fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) != 0)
+    (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::shared_ptr<Description> description;
   int sharedFd = -1;
   for (const auto& [h, f] : files_) {
@@ -152,8 +186,10 @@ uint16_t PosixFileSystem::Open(const std::string& path, uint8_t mode, uint16_t& 
     case 2: accessMode = O_RDWR; break;
     default: return 12;  // invalid access code
   }
+  // Something other than a regular file is refused before it is opened at all.
+  if (!RegularOrAbsent(path)) return NotRegularFile();
   int fd;
-  do fd = open(path.c_str(), accessMode | O_CLOEXEC | O_NOCTTY);
+  do fd = open(path.c_str(), accessMode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return MapError(errno, Op::Open);
   return Adopt(fd, accessMode, handle);
@@ -162,6 +198,7 @@ uint16_t PosixFileSystem::Open(const std::string& path, uint8_t mode, uint16_t& 
 uint16_t PosixFileSystem::Create(const std::string& path, uint16_t& handle) {
   handle = 0;
   if (BadName(path)) return DosPathNotFound;
+  if (!RegularOrAbsent(path)) return NotRegularFile();
   int fd = -1;
   bool made = false;
   if (Shared(path)) {
@@ -172,7 +209,7 @@ uint16_t PosixFileSystem::Create(const std::string& path, uint16_t& handle) {
     made = fd >= 0;
   }
   if (fd < 0) {
-    do fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    do fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
   }
   if (fd < 0) return MapError(errno, Op::Open);
@@ -479,6 +516,14 @@ uint16_t PosixFileSystem::CanonicalPath(const std::string& path, std::string& ca
   canonical = resolved;
   free(resolved);
   return DosOk;
+}
+
+std::string PosixFileSystem::ErrorText(uint16_t code) {
+  if (code != DosOk && gLastFailure.code == code) {
+    if (gLastFailure.text != nullptr) return gLastFailure.text;
+    if (gLastFailure.err != 0) return std::strerror(gLastFailure.err);
+  }
+  return DosErrorText(code);
 }
 
 bool PosixFileSystem::Exists(const std::string& path) {

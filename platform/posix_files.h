@@ -43,6 +43,7 @@ class PosixFileSystem : public FileSystem {
   uint16_t CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) override;  // mode 0600
   uint16_t CanonicalPath(const std::string& path, std::string& canonical) override;
   bool Exists(const std::string& path) override;
+  std::string ErrorText(uint16_t code) override;
   uint16_t SyncDirectory(const std::string& directory) override;
   bool Executable(const std::string& path) override;
   uint16_t MakeExecutable(const std::string& path) override;

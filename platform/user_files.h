@@ -41,6 +41,7 @@ class UserFiles : public FileSystem {
   uint16_t CreateTemporary(const std::string& prefix, uint16_t& handle, std::string& path) override;
   uint16_t CanonicalPath(const std::string& path, std::string& canonical) override;
   bool Exists(const std::string& path) override;
+  std::string ErrorText(uint16_t code) override { return inner_.ErrorText(code); }
   bool Executable(const std::string& path) override;
   uint16_t MakeExecutable(const std::string& path) override;
   uint16_t SyncDirectory(const std::string& directory) override;

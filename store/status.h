@@ -14,6 +14,7 @@ enum class Outcome : uint8_t {
   StoreFull,  // the store holds the most announcements that have message file names
   NoStore,    // there is no index file yet
   ReadOnly,   // this user may read the store but not change it: nothing was written
+  Changed,    // the record is no longer the one the caller read (another station removed it, or a condense moved it)
 };
 
 struct Status {
@@ -26,6 +27,7 @@ struct Status {
   static constexpr Status StoreFull() { return {Outcome::StoreFull, DosOk}; }
   static constexpr Status NoStore() { return {Outcome::NoStore, DosFileNotFound}; }
   static constexpr Status ReadOnly() { return {Outcome::ReadOnly, DosAccessDenied}; }
+  static constexpr Status Changed() { return {Outcome::Changed, DosOk}; }
 
   constexpr bool ok() const { return outcome == Outcome::Ok; }
   friend constexpr bool operator==(Status, Status) = default;

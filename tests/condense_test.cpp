@@ -185,18 +185,20 @@ TEST_F(CondenseTest, MessageFilesThatCannotBeDeletedOrRenamedAreReported) {
     std::function<void()> damage;  // on notes 1 and 2, the given one removed
     int16_t removed;
     std::string report;  // the last line shown on row 14
+    uint16_t count;      // records afterwards
   } cases[] = {
       {"delete a missing file", [this] { files_.Delete(Name(2)); }, 2,
-       "Cannot find file " + Name(2) + " to delete."},
+       "Cannot find file " + Name(2) + " to delete.", 1},
       {"rename a missing file", [this] { files_.Delete(Name(2)); }, 1,
-       "Cannot find file " + Name(2) + " to rename to " + Name(1)},
-      // A file that cannot be deleted stays where the moved one must go.
-      {"rename onto an existing file",
+       "Cannot find file " + Name(2) + " to rename to " + Name(1), 1},
+      // A file that cannot be deleted keeps its record, still removed, and the next
+      // record keeps its place instead of moving onto it.
+      {"delete what is not a file",
        [this] {
          files_.Delete(Name(1));
          std::filesystem::create_directory(Name(1));
        },
-       1, "Cannot find file " + Name(2) + " to rename to " + Name(1)},
+       1, "Cannot find file " + Name(1) + " to delete.", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +211,7 @@ TEST_F(CondenseTest, MessageFilesThatCannotBeDeletedOrRenamedAreReported) {
     con.ClearScreen();
     CondenseStore(desk());
     EXPECT_EQ(ScreenText(6, 14, c.report.size()), c.report);
+    EXPECT_EQ(CountInStore(), c.count);
     if (!file2.empty()) {
       EXPECT_EQ(MessageBytes(2), file2);  // the failed rename replaced nothing
     }

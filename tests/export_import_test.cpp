@@ -367,6 +367,7 @@ TEST_F(ExportImport, OverlongLinesAndTextsAreCutAndMarksCannotHideAnImportedTitl
 }
 
 TEST_F(ExportImport, ImportIntoAFullStoreStopsAtRecord999AndSaysSo) {
+  WriteRecord(998, IndexRecord{});  // a store that holds 998 records
   IndexRecord count = ReadRecord(0);
   count.FirstDay = 998;
   WriteRecord(0, count);

@@ -250,6 +250,19 @@ TEST_F(ParametersSaveDeathTest, AStoreThatCannotBeCreatedEndsTheProgramWithItsCo
   EXPECT_FALSE(files_.Exists(board().IndexPath()));
 }
 
+TEST_F(ParametersSaveDeathTest, ASaveWhoseJournalCannotBeWrittenEndsTheProgramAndChangesNothing) {
+  Run(Keys().Enter(15).Type("S\r"));
+  const std::string before = IndexBytes();
+  FaultyFiles refusing(files_);
+  refusing.FailCall(FileCall::CreateNew, 1, DosAccessDenied, -1);
+  UseFiles(refusing);
+  con.AddKeys("Other Company\r" + std::string(14, '\r') + "S\r");
+  EXPECT_EXIT(SetInitialParameters(desk()), ::testing::ExitedWithCode(DosAccessDenied),
+              "saving the settings in .*VORNMSG.NDX: DOS error 5");
+  UseFiles(files_);
+  EXPECT_EQ(IndexBytes(), before);
+}
+
 TEST_F(ParametersSaveTest, LeavingWithoutSavingOnAFirstRunMakesNoStore) {
   const std::string answers[] = {"q\r", "\x1B"};
   for (const std::string& answer : answers) {

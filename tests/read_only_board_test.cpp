@@ -77,7 +77,7 @@ TEST_F(ReadOnlyBoard, EveryChangingOperationAnswersReadOnlyAndWritesNothing) {
       {"append", [&] { return board().AppendAnnouncement(record, a, number); }},
       {"rewrite a record", [&] { return board().RewriteIndexRecord(1, record); }},
       {"change", [&] { return board().ChangeAnnouncement(1, record, a); }},
-      {"mark removed", [&] { return board().MarkRemoved(1, record); }},
+      {"mark removed", [&] { return board().MarkRemoved(1, record, record); }},
       {"condense", [&] { return board().Condense(observer); }},
       {"save the settings", [&] { return board().SaveSettings(board().settings()); }},
   };

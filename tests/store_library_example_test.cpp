@@ -33,7 +33,7 @@ TEST_F(StoreLibraryExample, ListsTheCurrentAnnouncementsOfAStore) {
   Post({.Title = "Gone", .FullName = "Bob"});
   Post({.Title = "Fire drill", .FullName = "Cy"});
   IndexRecord gone = ReadRecord(2);
-  ASSERT_TRUE(board().MarkRemoved(2, gone).ok());
+  ASSERT_TRUE(board().MarkRemoved(2, gone, gone).ok());
 
   const testing::CapturedRun run = testing::RunCaptured(LIST_TITLES_PATH, {dir_.path()});
   EXPECT_EQ(run.exitCode, 0) << run.err;

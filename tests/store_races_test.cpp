@@ -62,7 +62,7 @@ class StoreRaces : public testing::StoreTest {
             .Text = "Text of note " + std::to_string(k) + "\r\n"});
     }
     IndexRecord removed = ReadRecord(2);
-    ASSERT_TRUE(board().MarkRemoved(2, removed).ok());
+    ASSERT_TRUE(board().MarkRemoved(2, removed, removed).ok());
   }
   void TearDown() override {
     hooked_.before = nullptr;
@@ -165,7 +165,7 @@ TEST_F(StoreRaces, ARemovalStoppedAtAnyStepIsCondensedAwayWithNothingElseLost) {
       return s.call == FileCall::Write && IsStoreFile(s.path, "VORNMSG.NDX") && s.at == RecordOffset(c.record);
     });
     IndexRecord third = ReadRecord(3);
-    EXPECT_TRUE(board().MarkRemoved(3, third).ok());
+    EXPECT_TRUE(board().MarkRemoved(3, third, third).ok());
     ExpectCondenserDone();
     EXPECT_EQ(StoreContents(), (std::vector<std::string>{"2 records, 0 removed", "Note 1/Text of note 1\r\n",
                                                           "Note 4/Text of note 4\r\n"}));

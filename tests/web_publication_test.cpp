@@ -108,7 +108,7 @@ TEST_F(Publication, CollectsTheCurrentAnnouncementsInOrderWithTheirMessageFileFi
   IndexRecord waiting = ReadRecord(2);
   waiting.Title = MarkTitle(UnapprovedMark, waiting.Title);
   WriteRecord(2, waiting);
-  ASSERT_TRUE(board().MarkRemoved(5, ReadRecord(5)).ok());
+  ASSERT_TRUE(board().MarkRemoved(5, ReadRecord(5), ReadRecord(5)).ok());
   ASSERT_EQ(unlink(MessageFileName(7).c_str()), 0);
   SetModified(MessageFileName(1), kMonday);
   SetModified(MessageFileName(6), kTuesday);
@@ -197,7 +197,7 @@ TEST_F(Publication, EntryIdsOfTheAnnouncementsThatStaySurviveARemovalAndACondens
   const std::map<std::string, std::string> before = IdsByTitle();
   ASSERT_EQ(before.size(), 4u);
 
-  ASSERT_TRUE(board().MarkRemoved(2, ReadRecord(2)).ok());
+  ASSERT_TRUE(board().MarkRemoved(2, ReadRecord(2), ReadRecord(2)).ok());
   CondenseObserver quiet;
   ASSERT_TRUE(board().Condense(quiet).ok());
   ASSERT_EQ(ReadRecord(2).Title, "Third");  // renumbered

@@ -112,6 +112,8 @@ void DeskUserTest::PostPattern(const std::string& pattern) {
 }
 
 void DeskUserTest::SetCountInStore(uint16_t count) {
+  // The store only trusts a count of records that its index file holds.
+  if (IndexBytes().size() < static_cast<size_t>(count + 8) * kRecordSize) WriteRecord(count, IndexRecord{});
   IndexRecord record = ReadRecord(0);
   record.FirstDay = count;
   WriteRecord(0, record);

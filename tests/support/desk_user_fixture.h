@@ -63,7 +63,8 @@ class DeskUserTest : public StoreTest {
   // tomorrow, 'u' unapproved, 'r' removed, all by USER1; 'o' current, by USER2;
   // 'l' current, by user1.
   void PostPattern(const std::string& pattern);
-  // Sets the count of records in use directly in the count record.
+  // Sets the count of records in use directly in the count record; an index file
+  // shorter than that is filled up with empty records, as a store that holds them.
   void SetCountInStore(uint16_t count);
 
   // The 120 bytes of record n in the index file on disk.

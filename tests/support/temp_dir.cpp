@@ -7,11 +7,24 @@
 
 namespace vorn::testing {
 
-TempDir::TempDir() {
+namespace {
+std::string DefaultBase() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorn-test-XXXXXX";
+  return base && *base ? base : "/tmp";
+}
+}  // namespace
+
+TempDir::TempDir() : TempDir(DefaultBase()) {}
+
+TempDir::TempDir(const std::string& base) {
+  std::string pattern = base + "/vorn-test-XXXXXX";
   char* made = mkdtemp(pattern.data());
   path_ = made ? made : "";
+}
+
+std::string MemoryTempBase() {
+  std::error_code ignored;
+  return std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : DefaultBase();
 }
 
 TempDir::~TempDir() {

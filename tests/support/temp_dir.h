@@ -7,6 +7,8 @@ namespace vorn::testing {
 class TempDir {
  public:
   TempDir();
+  // A directory under `base` instead of TMPDIR or /tmp.
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -16,6 +18,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A directory in memory (/dev/shm) where the machine has one, else TMPDIR or /tmp:
+// for tests that write and flush a store many times over.
+std::string MemoryTempBase();
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
